@@ -1,0 +1,94 @@
+// EffectBase binds one effect object to the host's record. The host calls the
+// record's five entry points; each forwards to a virtual operation below, and the
+// effect overrides the operations it needs. Every operation has a default.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/aeffect.h"
+#include "framework/effect_editor.h"
+
+// Which program an effect re-selects after a sample-rate change, and how
+// floatToText divides: the first build selects program 0 and divides by 10; the
+// later build keeps the current program and multiplies by 0.1 at extended precision.
+enum class FrameworkBuild { first, later };
+
+class EffectBase {
+public:
+    EffectBase(audioMasterCallback audioMaster, std::int32_t numPrograms, std::int32_t numParams,
+               FrameworkBuild build = FrameworkBuild::first);
+    EffectBase(const EffectBase&) = delete;
+    EffectBase& operator=(const EffectBase&) = delete;
+
+    // Slots 0 to 43, in the order hosts and effects of this interface know them.
+    virtual ~EffectBase();
+    virtual void setParameter(std::int32_t index, float value);
+    virtual float getParameter(std::int32_t index);
+    virtual void setParameterAutomated(std::int32_t index, float value);
+    virtual void process(float** inputs, float** outputs, std::int32_t sampleFrames) = 0;
+    virtual void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames);
+    virtual std::intptr_t dispatcher(std::int32_t opCode, std::int32_t index, std::intptr_t value, void* ptr,
+                                     float opt);
+    virtual void open();
+    virtual void close();
+    virtual std::int32_t getProgram();
+    virtual void setProgram(std::int32_t program);
+    virtual void setProgramName(char* name);
+    virtual void getProgramName(char* name);
+    virtual void getParameterLabel(std::int32_t index, char* label);
+    virtual void getParameterDisplay(std::int32_t index, char* text);
+    virtual void getParameterName(std::int32_t index, char* text);
+    virtual float getVu();
+    virtual void setSampleRate(float sampleRate);
+    virtual void setBlockSize(std::int32_t blockSize);
+    virtual void suspend();
+    virtual void resume();
+    virtual void setUniqueId(std::int32_t id);
+    virtual void setNumInputs(std::int32_t count);
+    virtual void setNumOutputs(std::int32_t count);
+    virtual void setHasVu(bool state);
+    virtual void setHasClip(bool state);
+    virtual void setCanMono(bool state);
+    virtual void setCanReplacing(bool state);
+    virtual void setRealtimeQualities(std::int32_t value);
+    virtual void setOfflineQualities(std::int32_t value);
+    virtual void setInitialDelay(std::int32_t samples);
+    virtual float getSampleRate();
+    virtual std::int32_t getBlockSize();
+    virtual std::intptr_t getHostVersion();
+    virtual std::intptr_t getHostUniqueId();
+    virtual void hostIdle();
+    virtual bool isInputConnected(std::int32_t input);
+    virtual bool isOutputConnected(std::int32_t output);
+    virtual void dbToText(float gain, char* text);
+    virtual void hzToText(float samples, char* text);
+    virtual void msToText(float samples, char* text);
+    virtual void floatToText(float value, char* text);
+    virtual void longToText(std::int32_t value, char* text);
+    virtual void sampleRateChanged();
+
+    AEffect* getAeffect() { return &aeffect; }
+
+protected:
+    // Installs an editor; the effect base owns it from then on.
+    void setEditor(std::unique_ptr<EffectEditor> newEditor) { editor = std::move(newEditor); }
+
+    float sampleRate = 44100.0f;
+    std::unique_ptr<EffectEditor> editor;
+    audioMasterCallback audioMaster;
+    std::int32_t numPrograms;
+    std::int32_t numParams;
+    std::int32_t curProgram = 0;
+    std::int32_t blockSize = 1024;
+    AEffect aeffect;
+
+private:
+    void setFlag(std::int32_t flag, bool state);
+    std::intptr_t callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
+
+    const FrameworkBuild build;
+};
+
+// Each deliverable defines this one function: it constructs the library's effect.
+EffectBase* createEffectInstance(audioMasterCallback audioMaster);
