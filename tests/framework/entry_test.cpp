@@ -134,4 +134,13 @@ TEST_F(BadLibrary, EntryAnsweringNullIsAnError) {
     }
 }
 
+TEST_F(BadLibrary, RecordWithoutMagicIsRefused) {
+    try {
+        host::Plugin::load(testing_support::testPluginPath("bad_magic"));
+        FAIL() << "a record without the magic number was accepted";
+    } catch (const host::LoadError& error) {
+        EXPECT_NE(std::string(error.what()).find("magic"), std::string::npos) << error.what();
+    }
+}
+
 }  // namespace
