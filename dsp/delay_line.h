@@ -1,0 +1,97 @@
+// DelayLine: a circular sample buffer with a whole-sample delay.
+//
+//   bufferLength      a power of two, 128 to 262144 samples; 32768 after construction
+//   delayInMilliSecs  the last delay given in milliseconds (0 until setDelayInMs)
+//   delayInSamples    the current delay in whole samples
+//   delayLinePos      read index; currentSamplePos: write index
+//
+// Every index is reduced with mask = (length in use) - 1. The buffer grows (and is cleared)
+// only in setBufferLength, which a delay longer than bufferLength reaches; processing never
+// allocates. A change of sample rate leaves the delay in samples as it is.
+//
+// InterpolatingDelayLine: the same buffer read at a fractional delay, linearly interpolated
+// between the two neighbouring samples. Its delay is set per sample with
+// setFractionalDelay; its indices only ever advance.
+#pragma once
+
+#include <memory>
+
+#include "dsp/op_audio_part.h"
+#include "dsp/sample_count.h"
+
+class DelayLine : public OpAudioPart {
+public:
+    static constexpr int kMinBufferLength = 128;
+    static constexpr int kMaxBufferLength = 262144;
+
+    DelayLine();
+
+    void clear() override;
+    void dump() override;
+    virtual void roundDelayToPrime();
+
+    // The buffer in use becomes the smallest power of two above samples (128 to 262144).
+    void setBufferLength(int samples);
+    void setDelayInSamples(int samples);
+    void setDelayInMs(float ms);
+
+    float processSample(float in) {
+        delayLinePos = (delayLinePos + 1) & mask;
+        currentSamplePos = (currentSamplePos + 1) & mask;
+        buffer[currentSamplePos] = in;
+        return buffer[delayLinePos];
+    }
+
+    int getBufferLength() const { return bufferLength; }
+    int getMask() const { return mask; }
+    float getDelayInMilliSecs() const { return delayInMilliSecs; }
+    int getDelayInSamples() const { return delayInSamples; }
+    int getDelayLinePos() const { return delayLinePos; }
+    int getCurrentSamplePos() const { return currentSamplePos; }
+
+protected:
+    int bufferLength = 0;
+    std::unique_ptr<float[]> buffer;
+    float delayInMilliSecs = 0.0f;
+    int delayInSamples = 0;
+    int delayLinePos = 0;
+    int currentSamplePos = 0;
+    int mask = 0;
+};
+
+class InterpolatingDelayLine : public DelayLine {
+public:
+    void setFractionalDelay(float samples) {
+        // floor(d) as d - 0.5 rounded to nearest; for a whole d this may land one below,
+        // and then the fraction below is 1 and the read is the same.
+        delayInSamples = nearestSampleCount(static_cast<double>(samples) - 0.5);
+        wholeDelay = static_cast<float>(delayInSamples);
+        exactDelay = withinCountRange(samples);
+    }
+
+    float processSampleInterpolated(float in) {
+        const int write = currentSamplePos & mask;
+        const int newer = wrap(write - static_cast<unsigned>(delayInSamples));
+        delayLinePos = newer;
+        buffer[write] = in;
+        const double fraction = static_cast<double>(exactDelay - wholeDelay);
+        const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
+                                             fraction * static_cast<double>(buffer[wrap(newer - 1u)]));
+        currentSamplePos = (write + 1) & mask;
+        return out;
+    }
+
+    float getWholeDelay() const { return wholeDelay; }
+    float getExactDelay() const { return exactDelay; }
+
+private:
+    int wrap(unsigned index) const { return static_cast<int>(index & static_cast<unsigned>(mask)); }
+
+    // The delay as the whole count holds it, so that the fraction stays within 0 to 1.
+    static float withinCountRange(float samples) {
+        return std::isnan(samples) ? 0.0f : std::fmin(std::fmax(samples, -2147483648.0f), 2147483648.0f);
+    }
+
+    float wholeDelay = 0.0f;
+    float exactDelay = 0.0f;
+};

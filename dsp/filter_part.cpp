@@ -1,0 +1,3 @@
+#include "dsp/filter_part.h"
+
+void FilterPart::setFrequency(float) {}

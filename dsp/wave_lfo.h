@@ -1,0 +1,79 @@
+// WaveLfo: the low-frequency oscillator that sweeps delay times. It reads one of four wave
+// shapes (SINE, TRI, EXP1, EXP2; see wave_table.h) at a position that grows by step table
+// entries per output sample, linearly interpolated; values lie between -1 and +1.
+//
+//   rate   Hz, 1.0 after construction, never below 0.001
+//   phase  degrees; phaseOffset = the phase in table entries, for a second voice that reads
+//          valueAt(getPosition() + getPhaseOffset()) before the owner calls tick()
+//   shape  0 to 3, 0 (SINE) after construction
+//
+// Rate and phase changes move step and phaseOffset only, so the wave continues without a
+// jump. First revision: all LFOs of a library share one table; second: each owns its own.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "dsp/op_audio_part.h"
+#include "dsp/wave_table.h"
+
+class WaveLfo : public OpAudioPart {
+public:
+    enum Shape : int { SINE = 0, TRI = 1, EXP1 = 2, EXP2 = 3 };
+
+    WaveLfo();
+
+    // An LFO's clear() is its reset(): back to the start of the shape.
+    void clear() override { reset(); }
+    void update() override;
+    virtual float getRate();
+    virtual void setRate(float hz);
+    virtual float getPhaseDegrees();
+
+    void reset();
+    void selectShape(int index);
+    void setPhase(float degrees);
+
+    float valueAt(double p) const {
+        const double whole = std::floor(p);
+        const double fraction = p - whole;
+        const int k = static_cast<int>(indexOf(whole) & kMask);
+        return static_cast<float>((1.0 - fraction) * static_cast<double>(shapeTable[k]) +
+                                  fraction * static_cast<double>(shapeTable[k + 1]));
+    }
+
+    float tick() {
+        const float value = valueAt(position);
+        position += step;
+        return value;
+    }
+
+    int getShape() const { return shape; }
+    double getPosition() const { return position; }
+    double getStep() const { return step; }
+    float getPhaseOffset() const { return phaseOffset; }
+    // The selected shape's kWaveTableLength entries and its guard entry.
+    const float* getShapeTable() const { return shapeTable; }
+
+private:
+    static constexpr std::int64_t kMask = kWaveTableLength - 1;
+    static constexpr float kTableLengthF = static_cast<float>(kWaveTableLength);
+
+    // floor(p) as an integer whose low bits are exact; a position beyond any sensible
+    // range (or not a number) saturates instead of making the conversion undefined.
+    static std::int64_t indexOf(double whole) {
+        constexpr double limit = 4611686018427387904.0;  // 2^62
+        return static_cast<std::int64_t>(std::fmin(std::fmax(whole, -limit), limit));
+    }
+
+    std::unique_ptr<float[]> ownTable;  // second revision only
+    const float* table = nullptr;
+    float rate = 1.0f;
+    double position = 0.0;
+    double step = 0.0;
+    const float* shapeTable = nullptr;
+    int shape = 0;
+    float phase = 0.0f;
+    float phaseOffset = 0.0f;
+};
