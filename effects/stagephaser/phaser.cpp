@@ -1,0 +1,201 @@
+#include "effects/stagephaser/phaser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "framework/display.h"
+#include "framework/output_mode.h"
+
+using namespace phaser;
+
+namespace {
+
+constexpr double kPi = 3.14159265359;
+constexpr double kSilence = 1e-8;
+
+// floor(count·v), with v = 1.0 taken as 0.999 so that the top choice is reached.
+// A value beyond 0..1 (or not a number) lands on the nearest end.
+int choiceIndex(float v, int count) {
+    const double position = v == 1.0f ? 0.999 : static_cast<double>(v);
+    const double index = std::floor(count * position);
+    if (!(index > 0.0)) return 0;
+    return index >= count - 1 ? count - 1 : static_cast<int>(index);
+}
+
+// The all-pass coefficient for a prewarp value ω.
+float coefficientOf(float omega) {
+    return static_cast<float>((1.0 - static_cast<double>(omega)) / (1.0 + static_cast<double>(omega)));
+}
+
+// A sample the silence rule skips adds nothing; the replacing call still writes
+// a zero there, so that it equals the accumulating call on cleared outputs.
+template <typename Output>
+void storeNothing(float& output) {
+    if constexpr (std::is_same_v<Output, WriteToOutput>) output = 0.0f;
+}
+
+}  // namespace
+
+Phaser::Phaser(audioMasterCallback host)
+    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
+      programs(kProgramCount, kDefaultProgram) {
+    setNumInputs(1);
+    setNumOutputs(2);
+    setUniqueId(fourCharCode("KqPk"));
+    setCanMono(true);
+    setProgram(0);
+}
+
+void Phaser::setParameter(std::int32_t index, float v) {
+    coefficientsValid = false;
+    if (index < 0 || index >= kParameterCount) return;
+    programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
+    switch (index) {
+        case kDry: dryValue = v; break;
+        case kWet: wetValue = v; break;
+        case kCenter: centerValue = v; break;
+        case kFeedback:
+            feedbackValue = v;
+            feedbackGain = static_cast<float>(2.0 * v - 1.0);
+            break;
+        case kDepth: depthValue = v; break;
+        case kRate: rateValue = v; break;
+        case kMode:
+            modeValue = v;
+            modeIndex = choiceIndex(v, kModeCount);
+            break;
+        case kStages:
+            stagesValue = v;
+            stageIndex = choiceIndex(v, kStageChoices);
+            break;
+        default: break;
+    }
+}
+
+float Phaser::getParameter(std::int32_t index) {
+    switch (index) {
+        case kDry: return dryValue;
+        case kWet: return wetValue;
+        case kCenter: return centerValue;
+        case kFeedback: return feedbackValue;
+        case kDepth: return depthValue;
+        case kRate: return rateValue;
+        case kMode: return modeValue;
+        case kStages: return stagesValue;
+        default: return 0.0f;
+    }
+}
+
+void Phaser::setProgram(std::int32_t program) {
+    curProgram = program;
+    const PhaserProgram& values = programs[program];
+    for (std::int32_t index : kProgramApplyOrder) setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
+}
+
+void Phaser::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
+
+void Phaser::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
+
+void Phaser::getParameterName(std::int32_t index, char* text) {
+    if (index >= 0 && index < kParameterCount) copyText(text, kParameters[static_cast<std::size_t>(index)].name);
+}
+
+void Phaser::getParameterLabel(std::int32_t index, char* label) {
+    if (index >= 0 && index < kParameterCount) copyText(label, kParameters[static_cast<std::size_t>(index)].label);
+}
+
+void Phaser::getParameterDisplay(std::int32_t index, char* text) {
+    if (index < 0 || index >= kParameterCount) return;
+    switch (kParameters[static_cast<std::size_t>(index)].display) {
+        case DisplayRule::percentOfValue: percentText(getParameter(index), text); break;
+        case DisplayRule::percentOfFeedback: percentText(feedbackGain, text); break;
+        case DisplayRule::rateHz: fixed2Text(5.0 * rateValue, text); break;
+        case DisplayRule::modeChoice: copyText(text, kModeTexts[static_cast<std::size_t>(modeIndex)]); break;
+        case DisplayRule::stagesChoice: copyText(text, kStageTexts[static_cast<std::size_t>(stageIndex)]); break;
+    }
+}
+
+void Phaser::suspend() {
+    sweepStarted = false;
+    coefficientsValid = false;
+}
+
+void Phaser::computeSweep() {
+    const double rate = getSampleRate();
+    const double rateHz = 5.0 * rateValue;
+    const double centerHz = 1000.0 * centerValue;
+    const double range = std::pow(2.0, 10.0 * depthValue);
+    sweepLow = static_cast<float>(centerHz * kPi / rate);
+    sweepHigh = static_cast<float>(centerHz * range * kPi / rate);
+    // Rising from sweepLow to sweepHigh takes rate / (2·rateHz) samples.
+    sweepStep = static_cast<float>(std::pow(range, rateHz / (rate / 2.0)));
+    if (!sweepStarted) {
+        sweepA = sweepLow;
+        sweepB = sweepHigh;
+        sweepStarted = true;
+    }
+    stepA = sweepStep;
+    stepB = 1.0f / sweepStep;
+    coefficientsValid = true;
+}
+
+void Phaser::advanceSweep(float& position, float& step) const {
+    if (position >= sweepHigh) step = 1.0f / sweepStep;
+    else if (position <= sweepLow) step = sweepStep;
+    position *= step;
+}
+
+void Phaser::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void Phaser::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+template <typename Output>
+void Phaser::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    if (!coefficientsValid) computeSweep();
+    const float* in = inputs[0];
+    float* left = outputs[0];
+    float* right = outputs[1];
+    const double dry = dryValue;
+    const double wet = wetValue;
+    const double feedback = feedbackGain;
+    const bool allEight = stageIndex > 1;
+    const bool biPhase = modeIndex == kModeBiPhase;
+    const int tap = 2 * (stageIndex + 1);
+
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float x = in[i];
+        const float u = static_cast<float>(x + feedback * chainA.output(4));
+        float sA;
+        float sB;
+        if (std::fabs(u) < kSilence) {
+            if (chainA.output(8) == 0.0f) {
+                storeNothing<Output>(left[i]);
+                storeNothing<Output>(right[i]);
+                continue;
+            }
+            // The tail's last word, then both chains start from rest.
+            sA = static_cast<float>(wet * chainA.output(8));
+            sB = static_cast<float>(wet * chainB.output(8));
+            chainA.clear();
+            chainB.clear();
+        } else {
+            chainA.process(u, coefficientOf(sweepA), allEight);
+            if (biPhase) chainB.process(u, coefficientOf(sweepB), allEight);
+            sA = static_cast<float>(wet * chainA.output(tap) + dry * x);
+            sB = static_cast<float>(wet * chainB.output(tap) + dry * x);
+        }
+        advanceSweep(sweepA, stepA);
+        advanceSweep(sweepB, stepB);
+        Output::store(left[i], sA);
+        switch (modeIndex) {
+            case kModeIn: Output::store(right[i], sA); break;
+            case kModeOut: Output::store(right[i], -sA); break;
+            default: Output::store(right[i], sB); break;
+        }
+    }
+}

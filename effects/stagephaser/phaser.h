@@ -1,0 +1,72 @@
+// Phaser: mono in, stereo out. The input, plus feedback taken after section 4 of
+// chain A, runs through a chain of 2, 4, 6 or 8 first-order all-pass sections
+// whose break frequency sweeps exponentially (a triangle in log-frequency) from
+// the centre frequency up over the set number of octaves and back. The phased
+// signal (wet) and the input (dry) are mixed and sent out in one of three stereo
+// modes: IN, the same signal on both outputs; OUT, the right one inverted;
+// Bi-Phase, a second chain swept the opposite way feeds the right output.
+//
+// Parameters are in phaser_parameters.h. State: the two chains of eight
+// sections, both sweep positions and directions. The sweep constants are worked
+// out lazily at the start of the next processing call after any parameter change
+// or suspend. While input and feedback stay below 1e-8 both chains are cleared
+// once and then no work is done and the sweep stands still.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/stagephaser/allpass_chain.h"
+#include "effects/stagephaser/phaser_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class Phaser : public EffectBase {
+public:
+    explicit Phaser(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+
+private:
+    template <typename Output>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void computeSweep();
+    // One sample's move along the sweep: turn at either bound, then step.
+    void advanceSweep(float& position, float& step) const;
+
+    ProgramStore<phaser::PhaserProgram> programs;
+
+    float dryValue = 0.0f;
+    float wetValue = 0.0f;
+    float centerValue = 0.0f;
+    float feedbackValue = 0.0f;
+    float depthValue = 0.0f;
+    float rateValue = 0.0f;
+    float modeValue = 0.0f;
+    float stagesValue = 0.0f;
+    float feedbackGain = 0.0f;
+    int modeIndex = 0;
+    int stageIndex = 0;
+
+    bool coefficientsValid = false;
+    bool sweepStarted = false;
+    float sweepLow = 0.0f;   // prewarp value ω = π·f / sample rate at the centre frequency
+    float sweepHigh = 0.0f;  // ω at the top of the sweep
+    float sweepStep = 1.0f;  // per-sample multiplier while rising
+    float sweepA = 0.0f;
+    float sweepB = 0.0f;
+    float stepA = 1.0f;
+    float stepB = 1.0f;
+
+    AllpassChain chainA;
+    AllpassChain chainB;
+};
