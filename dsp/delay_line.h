@@ -14,6 +14,7 @@
 // setFractionalDelay; its indices only ever advance.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "dsp/op_audio_part.h"
@@ -25,6 +26,8 @@ public:
     static constexpr int kMaxBufferLength = 262144;
 
     DelayLine();
+    DelayLine(const DelayLine&) = delete;
+    DelayLine& operator=(const DelayLine&) = delete;
 
     void clear() override;
     void dump() override;
@@ -74,7 +77,7 @@ public:
         const int newer = wrap(write - static_cast<unsigned>(delayInSamples));
         delayLinePos = newer;
         buffer[write] = in;
-        const double fraction = static_cast<double>(exactDelay - wholeDelay);
+        const double fraction = static_cast<double>(exactDelay) - wholeDelay;
         const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
                                              fraction * static_cast<double>(buffer[wrap(newer - 1u)]));
         currentSamplePos = (write + 1) & mask;

@@ -8,8 +8,6 @@
 
 class FilterPart : public OpAudioPart {
 public:
-    FilterPart() { bypass = 0; }
-
     virtual void setFrequency(float hz);
 };
 

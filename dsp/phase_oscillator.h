@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "dsp/op_audio_part.h"
 
@@ -45,7 +46,7 @@ public:
     float getAngleOffset() const { return angleOffset; }
 
 private:
-    static constexpr int kMaxSampleCount = 0x7fffffff;
+    static constexpr int kMaxSampleCount = std::numeric_limits<int>::max();
 
     float rate = 1.0f;
     float time = 0.0f;

@@ -23,6 +23,8 @@ public:
     enum Shape : int { SINE = 0, TRI = 1, EXP1 = 2, EXP2 = 3 };
 
     WaveLfo();
+    WaveLfo(const WaveLfo&) = delete;
+    WaveLfo& operator=(const WaveLfo&) = delete;
 
     // An LFO's clear() is its reset(): back to the start of the shape.
     void clear() override { reset(); }
