@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
+#include "dsp/delay_line.h"
 #include "dsp/op_audio_part.h"
+#include "dsp/revision.h"
 
 namespace {
+
+static_assert(std::has_virtual_destructor_v<OpAudioPart> == kVirtualPartDestructor);
+static_assert(std::has_virtual_destructor_v<InterpolatingDelayLine> == kVirtualPartDestructor);
 
 TEST(OpAudioPart, StartsAt44100HzUnbypassed) {
     OpAudioPart part;
