@@ -1,0 +1,3 @@
+#include "effects/noisegate/noise_gate.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new NoiseGate(host); }
