@@ -1,0 +1,3 @@
+#include "effects/simplechorus/simple_chorus.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new SimpleChorus(host); }

@@ -1,0 +1,74 @@
+// SimpleChorus: a one-voice chorus, one input and two outputs.
+//
+// The input passes a whole-sample pre-delay and an optional Lo Cut high-pass, then a
+// feedback loop of a one-pole Cutoff low-pass and a delay line that a wave-table LFO
+// sweeps about a base delay. The wet signal reaches both outputs, the right one inverted
+// unless Output is 0.0, and is mixed with the dry input by Dry:Wet and Master.
+//
+//   Delay     0 to 60 ms (60·v²), the base delay; never below one sample
+//   Depth     0 to 100 % of the base delay, the sweep's reach either side of it
+//   Rate      0 to 10 Hz (10·v²)
+//   FeedBack  −100 to +100 % (2·v − 1)
+//   Cutoff    500 to 10000 Hz (500 + 9500·v²); 10000 Hz switches the low-pass off
+//   Lo Cut    0 to 2000 Hz (2000·v); below 60 Hz the high-pass is off
+//   LFO       SINE, TRI, EXP1, EXP2
+//   PreDelay  0 to 500 whole ms (500·v³); never below one sample
+//   Output    right wet signal in phase (0.0) or inverted (anything else)
+//   Dry:Wet   share of wet signal, 0 to 1
+//   Master    0 to 200 % (2·v); the wet signal carries it twice, the dry signal once
+//
+// State: the pre-delay line, both filters, the swept line and its last output, the LFO's
+// position, and 99 programs that remember their edits for the life of the instance.
+// Suspending empties the feedback loop (swept line, low-pass, last output) only.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/wave_lfo.h"
+#include "effects/chorus_common/chorus_voice.h"
+#include "effects/simplechorus/simple_chorus_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class SimpleChorus : public EffectBase {
+public:
+    explicit SimpleChorus(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    float getVu() override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    template <typename Mode>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    chorus::Shown shown(std::int32_t index);
+
+    // preDelay, loCut, lowPass and sweepDelay with its base delay and last output.
+    chorus::FilteredVoice voice;
+    WaveLfo lfo;
+    ProgramStore<simplechorus::SimpleChorusProgram> programs;
+
+    float values[simplechorus::kNumParameters] = {};
+    float delayTimeMs = 0.0f;
+    float depth = 0.0f;
+    float rateHz = 0.0f;
+    float feedbackGain = 0.0f;
+    float cutoffHz = 0.0f;
+    float loCutHz = 0.0f;
+    int preDelayMs = 0;
+    float polarity = 1.0f;
+    float dryGain = 0.0f;
+    float wetGain = 0.0f;
+    float masterGain = 0.0f;
+    float vuLevel = 0.0f;
+};

@@ -1,0 +1,37 @@
+#include "effects/chorus_common/chorus_laws.h"
+#include "effects/simplechorus/simple_chorus.h"
+#include "framework/output_mode.h"
+
+void SimpleChorus::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void SimpleChorus::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+template <typename Mode>
+void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const float* in = inputs[0];
+    float* left = outputs[0];
+    float* right = outputs[1];
+    chorus::SweptLoop& loop = voice.loop;
+    // The sweep's reach is taken from the depth once per block.
+    loop.depthInSamples = chorus::sweepDepthSamples(depth, loop.baseDelay);
+    const double master = masterGain;
+    const double wetLeft = wetGain;
+    const double wetRight = static_cast<double>(wetGain) * polarity;
+    const double dry = dryGain;
+    const float feedback = feedbackGain;
+
+    for (std::int32_t n = 0; n < sampleFrames; ++n) {
+        const float x = in[n];
+        const float p = voice.enter(x);
+        loop.sweep(lfo.tick());
+        const float u = loop.loopInput(p, feedback);
+        // A near-silent loop input runs neither the low-pass nor the swept line.
+        const float y = chorus::isNearSilence(u) ? loop.silence() : loop.circulate(voice.lowPass.processSample(u));
+        Mode::store(left[n], static_cast<float>(master * (wetLeft * y + dry * x)));
+        Mode::store(right[n], static_cast<float>(master * (wetRight * y + dry * x)));
+    }
+}
