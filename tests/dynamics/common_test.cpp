@@ -41,6 +41,14 @@ const DynamicsPlugin kPlugins[] = {
      {"  -37.33", "  0.01", "  6.33", "  6.33", "  0.00"},
      0, 4,
      {0.4f, 0.5f, 0.2f, 0.35f, 0.1f}},
+    {"leveler", "Kq0i", "Compressor/Limiter",
+     {" Attack ", " Release ", " Threshold ", " Ratio ", " Master "},
+     {"   mSec ", "   mSec ", "    dB ", "     :1 ", "    dB "},
+     {0.4f, 0.9f, 0.3f, 0.4f, 0.0f},
+     {"  1.69", "  549.50", "  -31.34", "  3.92", "  0.00"},
+     {"  1.55", "  504.85", "  -31.34", "  3.92", "  0.00"},
+     2, 4,
+     {0.2f, 0.0f, 0.5f, 0.7f, 0.1f}},
 };
 
 void PrintTo(const DynamicsPlugin& plugin, std::ostream* out) { *out << plugin.name; }

@@ -1,0 +1,135 @@
+#include "effects/leveler/compressor.h"
+
+#include <cmath>
+
+#include "effects/dynamics/dynamics_laws.h"
+#include "framework/output_mode.h"
+
+namespace {
+
+// Parameter table: name, label, program field, display rule.
+constexpr DynamicsParameter kParameters[] = {
+    {" Attack ", "   mSec ", &CompressorProgram::attack, DynamicsDisplay::settlingTime},
+    {" Release ", "   mSec ", &CompressorProgram::release, DynamicsDisplay::settlingTime},
+    {" Threshold ", "    dB ", &CompressorProgram::threshold, DynamicsDisplay::decibels},
+    {" Ratio ", "     :1 ", &CompressorProgram::ratio, DynamicsDisplay::reciprocal},
+    {" Master ", "    dB ", &CompressorProgram::master, DynamicsDisplay::decibels},
+};
+
+// setProgram applies the stored values in this order.
+constexpr std::int32_t kPushOrder[] = {Compressor::kAttack, Compressor::kRelease, Compressor::kRatio,
+                                       Compressor::kThreshold, Compressor::kMaster};
+
+// Factory values, the same for all 32 programs.
+//                                       attack release threshold ratio master name
+constexpr CompressorProgram kDefaults = {0.4f,  0.9f,   0.3f,     0.4f, 0.0f,  "Compressor/Limiter"};
+
+// Detector and gain averages over seven samples: 0.1429 lies slightly above 1/7,
+// 0.1428 slightly below, so a steady gain g comes out as 0.9996·g.
+constexpr float kLevelWeight = 0.1429f;
+constexpr float kGainWeight = 0.1428f;
+
+// Attack: 0 (the envelope follows the RMS at once) at exactly zero, else 0.9 to 0.9999.
+float attackCoeffOf(float v) {
+    if (v == 0.0f) return 0.0f;
+    constexpr float span = 0.9999f - 0.9f;  // 0.099900007
+    return static_cast<float>(0.9f + span * static_cast<double>(v));
+}
+
+// Release: 0.999 to 0.9999; zero is not special.
+float releaseCoeffOf(float v) {
+    constexpr float span = 0.9999f - 0.999f;  // 0.00089997053
+    return static_cast<float>(0.999f + span * static_cast<double>(v));
+}
+
+// Threshold: 0.9999·v³ + 0.0001, linear amplitude 0.0001 to 1.0.
+float thresholdOf(float v) {
+    const double x = v;
+    return static_cast<float>(0.9999f * (x * x * x) + 0.0001f);
+}
+
+// Ratio (output dB per input dB above the threshold): 0.95·(1 − v)³ + 0.05, 1.0 down to 0.05.
+float ratioOf(float v) {
+    const double x = 1.0 - v;
+    return static_cast<float>(0.95f * (x * x * x) + 0.05f);
+}
+
+}  // namespace
+
+Compressor::Compressor(audioMasterCallback host)
+    : DynamicsEffect(host, FrameworkBuild::first, kParameters, kPushOrder, kDefaults) {
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueId(fourCharCode("Kq0i"));
+    setCanReplacing(true);
+    setCanMono(true);
+    setProgram(0);
+}
+
+void Compressor::updateSetting(std::int32_t index, float v) {
+    switch (index) {
+        case kAttack: attackCoeff = attackCoeffOf(v); break;
+        case kRelease: releaseCoeff = releaseCoeffOf(v); break;
+        case kThreshold:
+            threshold = thresholdOf(v);
+            inverseThreshold = static_cast<float>(1.0 / threshold);
+            break;
+        case kRatio: ratio = ratioOf(v); break;
+        case kMaster: masterGain = dynamics::masterGainOf(v); break;
+        default: break;
+    }
+}
+
+float Compressor::setting(std::int32_t index) {
+    switch (index) {
+        case kAttack: return attackCoeff;
+        case kRelease: return releaseCoeff;
+        case kThreshold: return threshold;
+        case kRatio: return ratio;
+        default: return masterGain;
+    }
+}
+
+// The level history survives a suspend: only the envelope, its flag and the gain average restart.
+void Compressor::suspend() {
+    envelope = 0.0f;
+    aboveThreshold = true;
+    gainHistory.clear();
+}
+
+void Compressor::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    compress<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void Compressor::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    compress<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+template <typename Output>
+void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const float* left = inputs[0];
+    const float* right = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+    const double exponent = static_cast<double>(ratio) - 1.0;
+    const double gainOut = masterGain;
+    float env = envelope;
+    bool above = aboveThreshold;
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float l = left[i];
+        const float r = right[i];
+        const double m = dynamics::stereoLevel(l, r);
+        levelHistory.push(static_cast<float>(m * m));
+        const double rms = std::sqrt(kLevelWeight * levelHistory.sum());
+        // The coefficient is chosen by where the envelope stood after the previous sample.
+        env = dynamics::smoothedEnvelope(env, rms, above ? attackCoeff : releaseCoeff);
+        above = env > threshold;
+        const float g = above ? static_cast<float>(std::pow(double{env} * inverseThreshold, exponent)) : 1.0f;
+        gainHistory.push(static_cast<float>(g * static_cast<double>(kGainWeight)));
+        const double outputGain = gainOut * gainHistory.sum();
+        Output::store(outLeft[i], static_cast<float>(outputGain * l));
+        Output::store(outRight[i], static_cast<float>(outputGain * r));
+    }
+    envelope = env;
+    aboveThreshold = above;
+}

@@ -1,0 +1,54 @@
+// Stereo-linked feed-forward compressor whose ratio reaches 20:1, so that its
+// upper range limits. A seven-sample RMS of the mean rectified level of both
+// channels is smoothed into an envelope; above the threshold the gain is
+// (envelope / threshold)^(ratio − 1); the gain is averaged over seven samples and
+// applied with the make-up gain to both channels alike.
+//
+// Parameters (normalised 0.0 to 1.0):
+//   0 Attack     envelope coefficient while above the threshold (0, or 0.9 to 0.9999), shown in ms
+//   1 Release    envelope coefficient while at or below (0.999 to 0.9999), shown in ms
+//   2 Threshold  0.0001 to 1.0 linear (−80.00 to 0.00 dB), cube law
+//   3 Ratio      output slope above the threshold, 1:1 down to 20:1
+//   4 Master     make-up gain 1.0 to 16.0 (0.00 to 24.08 dB)
+// State: the squares of the last seven detector inputs (kept through suspend),
+// the envelope, whether it was above the threshold, and the last seven weighted
+// gains. All work is done in the replacing call; the accumulating call adds the
+// same result.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/dynamics/dynamics_effect.h"
+#include "effects/leveler/seven_sample_history.h"
+
+using CompressorProgram = DynamicsProgram;
+
+class Compressor final : public DynamicsEffect {
+public:
+    enum Parameter : std::int32_t { kAttack, kRelease, kThreshold, kRatio, kMaster };
+
+    explicit Compressor(audioMasterCallback host);
+
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void suspend() override;
+
+protected:
+    void updateSetting(std::int32_t index, float v) override;
+    float setting(std::int32_t index) override;
+
+private:
+    template <typename Output>
+    void compress(float** inputs, float** outputs, std::int32_t sampleFrames);
+
+    float threshold = 0.0f;
+    float inverseThreshold = 0.0f;
+    float ratio = 0.0f;
+    float masterGain = 0.0f;
+    float attackCoeff = 0.0f;
+    float releaseCoeff = 0.0f;
+    SevenSampleHistory levelHistory;
+    float envelope = 0.0f;
+    bool aboveThreshold = true;
+    SevenSampleHistory gainHistory;
+};

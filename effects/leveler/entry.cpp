@@ -1,0 +1,3 @@
+#include "effects/leveler/compressor.h"
+
+EffectBase* createEffectInstance(audioMasterCallback audioMaster) { return new Compressor(audioMaster); }
