@@ -1,0 +1,137 @@
+#include "effects/paraeq/parametric_eq_effect.h"
+
+#include "effects/eq/eq_laws.h"
+#include "framework/display.h"
+#include "framework/output_mode.h"
+
+const std::array<EqParameter<ParametricEqEffect>, kParametricEqParameterCount> ParametricEqEffect::kParameters = {{
+    // name         label        display of                         rule
+    {"  Mid ", "    Hz ", &ParametricEqEffect::midFreqHz, EqDisplay::number},
+    {" Mid ", "  dB ", &ParametricEqEffect::midGainDb, EqDisplay::number},
+    {" Mid ", "Octaves", &ParametricEqEffect::midWidthOct, EqDisplay::number},
+    {"  Mid2 ", "    Hz ", &ParametricEqEffect::mid2FreqHz, EqDisplay::number},
+    {" Mid2 ", "  dB ", &ParametricEqEffect::mid2GainDb, EqDisplay::number},
+    {" Mid2 ", "Octaves", &ParametricEqEffect::mid2WidthOct, EqDisplay::number},
+    {"  Lo ", "   dB ", &ParametricEqEffect::loGainDb, EqDisplay::number},
+    {"  Lo ", "  Hz ", &ParametricEqEffect::loFreqHz, EqDisplay::number},
+    {"  Lo ", " Slope ", &ParametricEqEffect::loSlope, EqDisplay::number},
+    {"  Hi ", "   dB ", &ParametricEqEffect::hiGainDb, EqDisplay::number},
+    {"  Hi ", "  Hz ", &ParametricEqEffect::hiFreqHz, EqDisplay::number},
+    {"  Hi ", " Slope", &ParametricEqEffect::hiSlope, EqDisplay::number},
+    {" Master ", "  dB ", &ParametricEqEffect::masterGain, EqDisplay::decibels},
+}};
+
+namespace {
+
+// Low-shelf corner: 50 to 200 Hz on a square law.
+float lowShelfCornerHz(float v) {
+    const double x = v;
+    return static_cast<float>(50.0 + 150.0 * x * x);
+}
+
+// High-shelf corner: 8000 to 16000 Hz on a square law.
+float highShelfCornerHz(float v) {
+    const double x = v;
+    return static_cast<float>(8000.0 + 8000.0 * x * x);
+}
+
+}  // namespace
+
+ParametricEqEffect::ParametricEqEffect(audioMasterCallback host)
+    : EffectBase(host, kProgramCount, kParametricEqParameterCount, FrameworkBuild::first),
+      programs(kProgramCount, kParametricEqFactoryProgram) {
+    setNumInputs(1);
+    setNumOutputs(1);
+    setUniqueId(fourCharCode("Kq1g"));
+    setCanReplacing(true);
+    setCanMono(true);
+    setProgram(0);
+}
+
+ParametricEqEffect::~ParametricEqEffect() = default;
+
+void ParametricEqEffect::setParameter(std::int32_t index, float value) {
+    if (!isParameter(index)) return;
+    programs[curProgram].*kParametricEqStoredAt[index] = value;
+    live[index] = value;
+    switch (index) {
+        case kParaMidFreq: midFreqHz = peakingCentreHz(value); updateMidBand(); break;
+        case kParaMidGain: midGainDb = gainWithDeadZone(gainDbOf(value), midBand); updateMidBand(); break;
+        case kParaMidWidth: midWidthOct = peakingWidthOct(value); updateMidBand(); break;
+        case kParaMid2Freq: mid2FreqHz = peakingCentreHz(value); updateMid2Band(); break;
+        case kParaMid2Gain: mid2GainDb = gainWithDeadZone(gainDbOf(value), mid2Band); updateMid2Band(); break;
+        case kParaMid2Width: mid2WidthOct = peakingWidthOct(value); updateMid2Band(); break;
+        case kParaLoGain: loGainDb = gainWithDeadZone(gainDbOf(value), loBand); updateLoBand(); break;
+        case kParaLoFreq: loFreqHz = lowShelfCornerHz(value); updateLoBand(); break;
+        case kParaLoSlope: loSlope = value; updateLoBand(); break;
+        case kParaHiGain: hiGainDb = gainWithDeadZone(gainDbOf(value), hiBand); updateHiBand(); break;
+        case kParaHiFreq: hiFreqHz = highShelfCornerHz(value); updateHiBand(); break;
+        case kParaHiSlope: hiSlope = value; updateHiBand(); break;
+        case kParaMaster: masterGain = masterGainOf(value); break;
+        default: break;
+    }
+}
+
+float ParametricEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+
+void ParametricEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
+void ParametricEqEffect::updateMid2Band() { mid2Band.designPeaking(mid2FreqHz, mid2GainDb, mid2WidthOct); }
+void ParametricEqEffect::updateLoBand() { loBand.designLowShelf(loFreqHz, loGainDb, ShelfSlope::of(loSlope)); }
+void ParametricEqEffect::updateHiBand() { hiBand.designHighShelf(hiFreqHz, hiGainDb, ShelfSlope::of(hiSlope)); }
+
+template <typename Output>
+void ParametricEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const float* in = inputs[0];
+    float* out = outputs[0];
+    const float gain = masterGain;
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float y = hiBand.filter(mid2Band.filter(midBand.filter(loBand.filter(in[i]))));
+        Output::store(out[i], gain * y);
+    }
+}
+
+void ParametricEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void ParametricEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+void ParametricEqEffect::setProgram(std::int32_t program) {
+    curProgram = program;
+    const ParametricEqProgram& record = programs[program];
+    for (std::int32_t index : kParametricEqPushOrder) setParameter(index, record.*kParametricEqStoredAt[index]);
+}
+
+void ParametricEqEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
+void ParametricEqEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
+
+void ParametricEqEffect::getParameterLabel(std::int32_t index, char* label) {
+    if (isParameter(index)) copyText(label, kParameters[index].label);
+}
+
+void ParametricEqEffect::getParameterDisplay(std::int32_t index, char* text) {
+    if (!isParameter(index)) return;
+    const EqParameter<ParametricEqEffect>& row = kParameters[index];
+    showEqValue(row.rule, this->*row.shown, text);
+}
+
+void ParametricEqEffect::getParameterName(std::int32_t index, char* text) {
+    if (isParameter(index)) copyText(text, kParameters[index].name);
+}
+
+void ParametricEqEffect::suspend() {
+    midBand.clear();
+    mid2Band.clear();
+    loBand.clear();
+    hiBand.clear();
+}
+
+void ParametricEqEffect::sampleRateChanged() {
+    const float rate = getSampleRate();
+    midBand.setSampleRate(rate);
+    mid2Band.setSampleRate(rate);
+    loBand.setSampleRate(rate);
+    hiBand.setSampleRate(rate);
+}
