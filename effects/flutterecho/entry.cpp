@@ -1,0 +1,3 @@
+#include "effects/flutterecho/tape_echo.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new TapeEcho(host); }

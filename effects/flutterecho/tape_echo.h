@@ -1,0 +1,81 @@
+// TapeEcho: a mono-in, stereo-out tape echo. A long tap at the set delay and a short tap
+// at half of it run side by side; an oscillator wobbles both delays together, in whole
+// samples, like an uneven tape transport. Each tap's output feeds the other tap's input
+// (crossed feedback) through a two-section high cut, so the echoes alternate between the
+// two delays and the two pan positions; a low cut thins what enters the echoes.
+//
+// Parameters (0.0 to 1.0, laws in tape_echo_parameters.h): Delay (ms), FeedBack, Flutter
+// (depth in %), Rate (Hz), LFO (shape), Hi Cut and Lo Cut (Hz), Dry:Wet, Pan A, Pan B,
+// Out A, Out B, Master (%).
+//
+// State: both delay lines, the high-cut sections and the low cut, the flutter oscillator's
+// position, and each tap's previous output (the feedback source). suspend and a change of
+// sample rate empty the echoes; the oscillator runs on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/butterworth_filter.h"
+#include "dsp/delay_line.h"
+#include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
+#include "effects/flutterecho/echo_display.h"
+#include "effects/flutterecho/tape_echo_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class TapeEcho : public EffectBase {
+public:
+    explicit TapeEcho(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    template <typename Mode>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < tape_echo::kParameterCount; }
+    tape_echo::Shown shown(std::int32_t index) const;
+    void applyDelay();
+    void updateGains();
+    void clearEchoes();
+    void holdLongestTaps();
+
+    ProgramStore<tape_echo::TapeEchoProgram> programs;
+    std::array<float, tape_echo::kParameterCount> live{};
+
+    InterpolatingDelayLine longDelay;
+    InterpolatingDelayLine shortDelay;
+    OnePoleLowPass hiCutLong;
+    OnePoleLowPass hiCutShort;
+    ButterworthHighPass loCut;
+    WaveLfo lfo;
+
+    float delayMs = 0.0f;
+    std::int32_t delaySamples = 1;
+    float feedback = 0.0f;
+    float flutterDepth = 0.0f;
+    float lfoRate = 0.0f;
+    float outA = 0.0f;
+    float outB = 0.0f;
+    float master = 0.0f;
+    float gainAL = 0.0f;
+    float gainAR = 0.0f;
+    float gainBL = 0.0f;
+    float gainBR = 0.0f;
+    float dryGain = 1.0f;
+    float lastLong = 0.0f;
+    float lastShort = 0.0f;
+};
