@@ -1,0 +1,133 @@
+// demo [OUTDIR]: writes the built-in test signal, renders it through every
+// plug-in in the build's plug-in folder with its default program, and writes
+// one file per plug-in and a table of levels and speeds.
+#include <CLI/CLI.hpp>
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "host/cli/command_error.h"
+#include "host/cli/commands.h"
+#include "host/cli/demo_signal.h"
+#include "host/cli/output_file.h"
+#include "host/cli/plugin_preparation.h"
+#include "host/cli/plugin_search.h"
+#include "host/cli/progress_bar.h"
+#include "host/cli/render_engine.h"
+#include "host/cli/render_summary.h"
+#include "host/cli/text_table.h"
+
+namespace opfx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDemoFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+constexpr std::int32_t kDemoBlock = 512;
+constexpr const char* kSignalFile = "demo-signal.wav";
+constexpr const char* kSummaryFile = "summary.txt";
+
+struct DemoOptions {
+    std::string outputFolder = "opfx-demo";
+    std::string pluginFolder = buildPluginFolder().string();
+    bool overwrite = false;
+    bool quiet = false;
+};
+
+std::string level(const SignalStats& stats, std::size_t channel, bool peak) {
+    if (channel >= stats.size()) return "";
+    return decibels(peak ? stats[channel].peak() : stats[channel].rms());
+}
+
+void addRows(TextTable& table, const std::string& name, const RenderReport& report) {
+    const std::size_t rows = std::max(report.input.size(), report.output.size());
+    for (std::size_t c = 0; c < rows; ++c) {
+        table.add({c == 0 ? name : "", std::to_string(c + 1), level(report.input, c, true), level(report.input, c, false),
+                   level(report.output, c, true), level(report.output, c, false), c == 0 ? speedText(report) : ""});
+    }
+}
+
+void writeSignal(const fs::path& file, const std::vector<float>& signal, bool overwrite) {
+    OutputFile output(file, kDemoFormat, DemoSignal::kChannels, DemoSignal::kSampleRate, overwrite);
+    output.write(signal.data(), static_cast<std::int64_t>(signal.size() / DemoSignal::kChannels));
+    output.commit();
+}
+
+RenderReport renderDemo(const fs::path& pluginFile, const std::vector<float>& signal, const fs::path& outputFile,
+                        const DemoOptions& options) {
+    const auto plugin = host::Plugin::load(pluginFile.string());
+    MemorySource source(signal, DemoSignal::kChannels, DemoSignal::kSampleRate);
+    const ChannelMap channels(source.channels(), plugin->numInputs(), true);
+    if (plugin->numOutputs() < 1) throw processingError("the plug-in has no outputs");
+    const auto call = plugin->announcesReplacing() ? host::ProcessCall::replacing : host::ProcessCall::accumulating;
+    preparePlugin(*plugin, source.sampleRate(), kDemoBlock, std::nullopt, {});
+    OutputFile output(outputFile, kDemoFormat, plugin->numOutputs(), source.sampleRate(), options.overwrite);
+    const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
+    const RenderReport report = renderThrough(*plugin, source, output,
+                                              {kDemoBlock, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels},
+                                              progress.get());
+    plugin->suspend();
+    output.commit();
+    return report;
+}
+
+int runDemo(const DemoOptions& options) {
+    const fs::path folder = options.outputFolder;
+    const auto plugins = pluginFilesIn(options.pluginFolder);
+    if (plugins.empty()) {
+        throw processingError("no plug-ins in " + options.pluginFolder + " (build them first: cmake --build <build folder>)");
+    }
+    std::vector<fs::path> planned{folder / kSignalFile, folder / kSummaryFile};
+    for (const auto& plugin : plugins) planned.push_back(folder / (plugin.stem().string() + ".wav"));
+    for (const auto& file : planned) refuseExistingOutput(file, options.overwrite);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw processingError("cannot make folder " + folder.string() + ": " + error.message());
+
+    const std::vector<float> signal = demoSignal();
+    writeSignal(folder / kSignalFile, signal, options.overwrite);
+
+    TextTable table({false, true, true, true, true, true, true});
+    table.add({"plug-in", "ch", "in peak", "in RMS", "out peak", "out RMS", "x real time"});
+    int failures = 0;
+    for (const auto& plugin : plugins) {
+        const std::string name = plugin.stem().string();
+        try {
+            addRows(table, name, renderDemo(plugin, signal, folder / (name + ".wav"), options));
+        } catch (const std::exception& e) {  // one plug-in that fails does not stop the others
+            std::fprintf(stderr, "opfx: demo: %s: %s\n", name.c_str(), e.what());
+            table.add({name, "", "failed", "", "", "", ""});
+            ++failures;
+        }
+    }
+
+    const std::string summary = "demo signal: " + std::to_string(static_cast<int>(DemoSignal::kSeconds)) + " s, " +
+                                std::to_string(DemoSignal::kChannels) + " channels, " +
+                                std::to_string(DemoSignal::kSampleRate) + " Hz; levels in dBFS; files in " +
+                                folder.string() + "\n" + table.text();
+    std::ofstream(folder / kSummaryFile) << summary;
+    if (!options.quiet) std::fputs(summary.c_str(), stdout);
+    return failures ? exitFailure : exitSuccess;
+}
+
+}  // namespace
+
+void addDemoCommand(CLI::App& app, CommandRun& selected) {
+    auto options = std::make_shared<DemoOptions>();
+    CLI::App* command = app.add_subcommand(
+        "demo", "Render a built-in test signal through every built plug-in and tabulate levels and speed");
+    command->footer(
+        "Writes OUTDIR/" + std::string(kSignalFile) + ", one OUTDIR/<plug-in>.wav per plug-in (its default program,\n" +
+        "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
+        "RMS of each input and output channel and the plug-in's speed in times real time.");
+    command->add_option("OUTDIR", options->outputFolder, "Folder for the files (default opfx-demo)");
+    command->add_option("--plugins", options->pluginFolder, "Folder of plug-ins to play (default the build's)");
+    command->add_flag("--overwrite", options->overwrite, "Replace files of an earlier demo");
+    command->add_flag("--quiet,-q", options->quiet, "No progress bar and no table on standard output");
+    command->callback([&selected, options] { selected = [options] { return runDemo(*options); }; });
+}
+
+}  // namespace opfx

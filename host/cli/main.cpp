@@ -1,0 +1,86 @@
+// opfx: renders audio files through plug-ins of the interface, lists and
+// describes plug-ins, plays a built-in demo through every built plug-in and
+// compares audio files.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "host/cli/command_error.h"
+#include "host/cli/commands.h"
+#include "host/cli/crash_guard.h"
+#include "host/lib/plugin.h"
+
+namespace {
+
+constexpr const char* kFooter =
+    "Plug-ins are named by path, or by file name (with or without .so) found in\n"
+    "$LXVST_PATH, $VST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst or the\n"
+    "build's plug-in folder (" OPFX_PLUGIN_DIR "), in that order.\n"
+    "\n"
+    "Exit status: 0 success; 1 a mistake on the command line (unknown option,\n"
+    "plug-in, parameter or program, a value out of range, an output that exists);\n"
+    "2 a failure while processing (an input that is missing or not audio, a\n"
+    "plug-in that cannot be loaded or fed the file's channels, an output that\n"
+    "cannot be written, a plug-in that crashes); 3 diff: the files differ.";
+
+int fail(opfx::ExitStatus status, const std::string& message) {
+    std::fprintf(stderr, "opfx: %s\n", message.c_str());
+    return status;
+}
+
+// The first word when it is not an option and names no command.
+bool unknownCommand(const CLI::App& app, int argc, char** argv, std::string& word) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    word = argv[1];
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    opfx::installCrashGuard();
+    CLI::App app{"Renders audio files through audio effect plug-ins and tests them.", "opfx"};
+    app.footer(kFooter);
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "", "Show the version and exit");
+
+    opfx::CommandRun selected;
+    opfx::addListCommand(app, selected);
+    opfx::addInfoCommand(app, selected);
+    opfx::addRenderCommand(app, selected);
+    opfx::addDemoCommand(app, selected);
+    opfx::addDiffCommand(app, selected);
+
+    if (std::string word; unknownCommand(app, argc, argv, word)) {
+        return fail(opfx::exitUsage, "unknown command '" + word + "' (commands: list, info, render, demo, diff; see opfx --help)");
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForVersion&) {
+        std::printf("opfx %s\n", OPFX_VERSION);
+        return opfx::exitSuccess;
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const auto commands = app.get_subcommands();
+        const std::string where = commands.empty() ? "opfx" : "opfx " + commands.front()->get_name();
+        return fail(opfx::exitUsage, std::string(e.what()) + " (see " + where + " --help)");
+    }
+
+    try {
+        return selected();
+    } catch (const opfx::CommandError& e) {
+        return fail(e.status(), e.what());
+    } catch (const host::LoadError& e) {
+        return fail(opfx::exitFailure, e.what());
+    } catch (const std::exception& e) {
+        return fail(opfx::exitFailure, e.what());
+    }
+}

@@ -1,0 +1,97 @@
+#include "host/cli/output_format.h"
+
+#include <sndfile.h>
+
+#include <array>
+
+#include "host/cli/command_error.h"
+#include "host/cli/plugin_text.h"
+
+namespace opfx {
+namespace {
+
+struct NamedFormat {
+    const char* name;
+    int major;
+};
+
+constexpr std::array<NamedFormat, 4> kFormatNames{{
+    {"wav", SF_FORMAT_WAV},
+    {"aiff", SF_FORMAT_AIFF},
+    {"aif", SF_FORMAT_AIFF},
+    {"flac", SF_FORMAT_FLAC},
+}};
+
+std::optional<int> majorFormatNamed(const std::string& name) {
+    const std::string key = nameKey(name);
+    for (const auto& entry : kFormatNames) {
+        if (key == entry.name) return entry.major;
+    }
+    return std::nullopt;
+}
+
+int subtypeForBits(int bits) {
+    switch (bits) {
+        case 16: return SF_FORMAT_PCM_16;
+        case 24: return SF_FORMAT_PCM_24;
+        default: return SF_FORMAT_FLOAT;
+    }
+}
+
+bool writable(int format, int channels, int sampleRate) {
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    return sf_format_check(&info) != 0;
+}
+
+std::string formatName(int major) {
+    for (const auto& entry : kFormatNames) {
+        if (entry.major == major) return entry.name;
+    }
+    return "this format";
+}
+
+std::string extensionOf(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+}  // namespace
+
+int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, const OutputFormatRequest& request,
+                       int channels, int sampleRate) {
+    int major = inputFormat & SF_FORMAT_TYPEMASK;
+    if (request.format) {
+        const auto named = majorFormatNamed(*request.format);
+        if (!named) throw usageError("--format " + *request.format + ": use wav, aiff or flac");
+        major = *named;
+    } else if (const auto byExtension = majorFormatNamed(extensionOf(output))) {
+        major = *byExtension;
+    }
+
+    if (request.bits) {
+        const int format = major | subtypeForBits(*request.bits);
+        if (!writable(format, channels, sampleRate)) {
+            throw usageError("--bits " + std::to_string(*request.bits) + ": " + formatName(major) +
+                             " files cannot hold that sample width");
+        }
+        return format;
+    }
+    const int keepWidth = major | (inputFormat & SF_FORMAT_SUBMASK);
+    if (writable(keepWidth, channels, sampleRate)) return keepWidth;
+    const int format = major | SF_FORMAT_PCM_24;
+    if (!writable(format, channels, sampleRate)) {
+        throw usageError("cannot write " + std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
+                         " Hz as " + formatName(major));
+    }
+    return format;
+}
+
+bool storesIntegers(int format) {
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    return subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE;
+}
+
+}  // namespace opfx

@@ -1,0 +1,26 @@
+// Which file format and sample width an output is written in: --format and
+// --bits when given; else the output's extension (.wav, .aif/.aiff, .flac) or
+// the input's format, and the input's sample width when that format can hold it
+// (24-bit otherwise).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace opfx {
+
+struct OutputFormatRequest {
+    std::optional<std::string> format;  // "wav", "aiff" or "flac"
+    std::optional<int> bits;            // 16, 24, or 32 (floating point)
+};
+
+// The libsndfile format code; throws a usage error for a format that cannot
+// hold the requested width or the channels.
+int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, const OutputFormatRequest& request,
+                       int channels, int sampleRate);
+
+// Whether samples are stored as integers, which cannot hold NaN or infinity.
+bool storesIntegers(int format);
+
+}  // namespace opfx

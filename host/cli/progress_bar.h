@@ -1,0 +1,30 @@
+// A one-line progress bar on standard error, drawn only when standard error is
+// a terminal: percent, elapsed and remaining time, and a peak meter with a clip
+// indicator. Drawn once a render has run for a moment, redrawn at most ten
+// times a second, erased when the render ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/cli/render_progress.h"
+
+namespace opfx {
+
+class ProgressBar : public RenderProgress {
+public:
+    explicit ProgressBar(std::string label);
+    void update(const ProgressState& state) override;
+    void finish() override;
+
+private:
+    std::string label;
+    double lastDrawn = 0.0;
+    bool drawn = false;
+};
+
+// A progress bar when standard error is a terminal and the user did not ask
+// for quiet; otherwise nothing.
+std::unique_ptr<RenderProgress> progressFor(const std::string& label, bool quiet);
+
+}  // namespace opfx

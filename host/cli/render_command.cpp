@@ -1,0 +1,146 @@
+// render PLUGIN IN OUT: processes a whole audio file through a plug-in and
+// writes what the plug-in's outputs give.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "host/cli/command_error.h"
+#include "host/cli/commands.h"
+#include "host/cli/output_file.h"
+#include "host/cli/output_format.h"
+#include "host/cli/plugin_preparation.h"
+#include "host/cli/plugin_search.h"
+#include "host/cli/progress_bar.h"
+#include "host/cli/render_engine.h"
+#include "host/cli/render_summary.h"
+#include "host/cli/sound_file_reader.h"
+
+namespace opfx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRenderFooter =
+    "The plug-in gets the file's sample rate and the block size, then the program\n"
+    "and the parameter values, then mains on. A mono-input plug-in takes the first\n"
+    "channel (or the mix with --mix); a mono file feeds every input; otherwise the\n"
+    "file needs as many channels as the plug-in has inputs. The output has the\n"
+    "plug-in's output channels, in the format of --format/--bits, else of the\n"
+    "output's extension, else of the input.\n"
+    "\n"
+    "Without --tail, the render goes on after the input until the output has been\n"
+    "silent (below -100 dBFS) for as long as the plug-in's longest delay, at most\n"
+    "60 s: our equalisers and dynamics get no tail, our delay effects up to 1.2 s\n"
+    "of silence after the last sound, any other plug-in 2 s.\n"
+    "\n"
+    "The output is written to a temporary file beside it and takes its name only\n"
+    "when complete; an existing output is kept unless --overwrite is given.";
+
+struct RenderOptions {
+    std::string plugin;
+    std::string input;
+    std::string output;
+    std::optional<std::int32_t> program;
+    std::vector<std::string> parameters;
+    std::int32_t blockFrames = 512;
+    std::optional<double> tailSeconds;
+    bool replacing = false;
+    bool accumulating = false;
+    bool mix = false;
+    OutputFormatRequest format;
+    bool overwrite = false;
+    bool quiet = false;
+};
+
+host::ProcessCall chooseCall(const host::Plugin& plugin, const RenderOptions& options) {
+    if (options.replacing && !plugin.announcesReplacing()) {
+        throw usageError("--replacing: " + fs::path(plugin.path()).filename().string() +
+                         " does not announce processReplacing");
+    }
+    const host::ProcessCall call = options.replacing      ? host::ProcessCall::replacing
+                                   : options.accumulating ? host::ProcessCall::accumulating
+                                   : plugin.announcesReplacing() ? host::ProcessCall::replacing
+                                                                 : host::ProcessCall::accumulating;
+    const AEffect& record = *plugin.record();
+    if ((call == host::ProcessCall::replacing ? record.processReplacing : record.process) == nullptr) {
+        throw processingError(plugin.path() + ": the plug-in's record has no processing entry");
+    }
+    return call;
+}
+
+int runRender(const RenderOptions& options) {
+    const fs::path pluginFile = findPlugin(options.plugin);
+    SoundFileReader input(options.input);
+    const auto plugin = host::Plugin::load(pluginFile.string());
+    const auto parameters = resolveParameters(*plugin, options.parameters);
+    checkProgram(*plugin, options.program);
+    const host::ProcessCall call = chooseCall(*plugin, options);
+    const ChannelMap channels(input.channels(), plugin->numInputs(), options.mix);
+    if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
+    const int format = chooseOutputFormat(options.output, input.format(), options.format, plugin->numOutputs(),
+                                          input.sampleRate());
+    refuseExistingOutput(options.output, options.overwrite);
+
+    preparePlugin(*plugin, input.sampleRate(), options.blockFrames, options.program, parameters);
+    const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
+                                              : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
+    OutputFile output(options.output, format, plugin->numOutputs(), input.sampleRate(), options.overwrite);
+    const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
+    const RenderReport report =
+        renderThrough(*plugin, input, output, {options.blockFrames, call, tail, channels}, progress.get());
+    plugin->suspend();
+    output.commit();
+
+    if (!options.quiet) {
+        for (const auto& line : summaryLines(report)) std::printf("%s\n", line.c_str());
+    }
+    if (outputBroken(report)) {
+        std::fprintf(stderr, "opfx: warning: the plug-in gave %lld NaN and %lld infinite samples\n",
+                     static_cast<long long>(nansIn(report.output)), static_cast<long long>(infinitiesIn(report.output)));
+    }
+    return exitSuccess;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app, CommandRun& selected) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* command = app.add_subcommand("render", "Process an audio file through a plug-in");
+    command->footer(kRenderFooter);
+    command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
+    command->add_option("IN", options->input, "Input audio file (WAV, AIFF, FLAC...)")->required();
+    command->add_option("OUT", options->output, "Output audio file")->required();
+    command->add_option("--program", options->program, "Program to select (from 0)")->check(CLI::NonNegativeNumber);
+    command
+        ->add_option("--param,-p", options->parameters,
+                     "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "
+                     "surrounding blanks; may be repeated")
+        ->allow_extra_args(false);
+    command->add_option("--block", options->blockFrames, "Frames per processing call (default 512)")
+        ->check(CLI::Range(1, 1 << 20));
+    command->add_option("--tail", options->tailSeconds, "Seconds of silence processed after the input (default: see below)")
+        ->check(CLI::Range(0.0, 3600.0));
+    auto* replacing = command->add_flag("--replacing", options->replacing, "Use processReplacing");
+    auto* accumulating = command->add_flag("--accumulate", options->accumulating, "Use the accumulating process call");
+    replacing->excludes(accumulating);
+    command->add_option_function<std::string>("--format", [options](const std::string& v) { options->format.format = v; },
+                                              "Output format: wav, aiff or flac")
+        ->check(CLI::IsMember({"wav", "aiff", "flac"}, CLI::ignore_case));
+    command->add_option_function<int>("--bits", [options](int v) { options->format.bits = v; },
+                                      "Output sample width: 16, 24 or 32 (floating point)")
+        ->check(CLI::IsMember({16, 24, 32}));
+    command->add_flag("--mix", options->mix, "Feed a mono-input plug-in the mix of all channels");
+    command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
+    command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");
+    command->callback([&selected, options] {
+        if (options->tailSeconds && !std::isfinite(*options->tailSeconds)) {
+            throw CLI::ValidationError("--tail", "the tail must be a number of seconds");
+        }
+        selected = [options] { return runRender(*options); };
+    });
+}
+
+}  // namespace opfx

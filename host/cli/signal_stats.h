@@ -1,0 +1,40 @@
+// Level statistics of one channel: peak and RMS of the finite samples, and
+// counts of samples beyond full scale, NaN and infinite.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace opfx {
+
+class ChannelStats {
+public:
+    void add(const float* samples, std::int64_t count);
+
+    float peak() const { return peakLevel; }
+    double rms() const;
+    std::int64_t clipped() const { return clippedCount; }  // |x| > 1
+    std::int64_t nans() const { return nanCount; }
+    std::int64_t infinities() const { return infinityCount; }
+
+private:
+    float peakLevel = 0.0f;
+    double sumOfSquares = 0.0;
+    std::int64_t finiteCount = 0;
+    std::int64_t clippedCount = 0;
+    std::int64_t nanCount = 0;
+    std::int64_t infinityCount = 0;
+};
+
+using SignalStats = std::vector<ChannelStats>;
+
+float peakOf(const SignalStats& stats);
+std::int64_t clippedIn(const SignalStats& stats);
+std::int64_t nansIn(const SignalStats& stats);
+std::int64_t infinitiesIn(const SignalStats& stats);
+
+// A level in decibels relative to full scale, "-inf" for silence.
+std::string decibels(double level);
+
+}  // namespace opfx

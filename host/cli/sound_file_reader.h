@@ -1,0 +1,34 @@
+// An audio file opened for reading through libsndfile (WAV, AIFF, FLAC and the
+// other formats it knows), read as floats.
+#pragma once
+
+#include <sndfile.h>
+
+#include <filesystem>
+
+#include "host/cli/audio_stream.h"
+
+namespace opfx {
+
+class SoundFileReader : public AudioSource {
+public:
+    // Throws a processing error naming the file when it is missing, unreadable
+    // or not audio.
+    explicit SoundFileReader(const std::filesystem::path& path);
+    ~SoundFileReader() override;
+    SoundFileReader(const SoundFileReader&) = delete;
+    SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+    int channels() const override { return info.channels; }
+    int sampleRate() const override { return info.samplerate; }
+    std::int64_t frames() const override { return info.frames; }
+    std::int64_t read(float* interleaved, std::int64_t count) override;
+    int format() const { return info.format; }  // libsndfile's format code
+
+private:
+    std::filesystem::path path;
+    SF_INFO info{};
+    SNDFILE* file = nullptr;
+};
+
+}  // namespace opfx

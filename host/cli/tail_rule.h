@@ -1,0 +1,33 @@
+// How much output follows the end of the input, so that echoes and reverb
+// tails are not cut. Either a fixed time (--tail), or by default: until the
+// output has been silent (below -100 dBFS) for as long as the plug-in's longest
+// delay, at most 60 s. The longest delays of our own plug-ins are known by
+// unique ID; equalisers and dynamics hold nothing back and get no tail; any
+// other plug-in is given 2 s.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace opfx {
+
+class TailRule {
+public:
+    static TailRule fixed(double seconds, int sampleRate);
+    static TailRule untilSilent(std::int32_t uniqueId, int sampleRate);
+
+    // The frame at which the output ends, given the input's length and the last
+    // frame so far that was not silent (-1 for none).
+    std::int64_t outputEnd(std::int64_t inputFrames, std::int64_t lastAudibleFrame) const;
+
+    static constexpr float kSilence = 1e-5f;  // -100 dBFS
+
+private:
+    TailRule(std::optional<std::int64_t> fixedFrames, std::int64_t silenceFrames, std::int64_t capFrames);
+
+    std::optional<std::int64_t> fixedFrames;
+    std::int64_t silenceFrames;
+    std::int64_t capFrames;
+};
+
+}  // namespace opfx
