@@ -1,0 +1,51 @@
+// GraphicEqEffect: mono seven-band graphic equaliser. Seven peaking bands one
+// octave wide at 80, 160, 320, 640, 1280, 2560 and 5120 Hz in series, then a
+// master gain; all its work is done in processReplacing.
+//
+//   band gains  −15 to +15 dB each, no dead zone (a band at 0 dB passes its input)
+//   Master      linear gain 0 to 2 (−∞ to +6.02 dB)
+//
+// State: each band's last two inputs and outputs, which run on across blocks and
+// parameter and program changes; suspend zeroes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "effects/eq/eq_band.h"
+#include "effects/graphiceq/graphic_eq_program.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class GraphicEqEffect : public EffectBase {
+public:
+    explicit GraphicEqEffect(audioMasterCallback host);
+    ~GraphicEqEffect() override;
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    static constexpr std::int32_t kProgramCount = 32;
+
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < kGraphicEqParameterCount; }
+
+    template <typename Output>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+
+    ProgramStore<GraphicEqProgram> programs;
+    std::array<float, kGraphicEqBandCount> bandGainDb{};
+    float masterGain = 0.0f;
+    std::array<float, kGraphicEqParameterCount> live{};
+    std::array<EqBand, kGraphicEqBandCount> bands;
+};
