@@ -30,6 +30,7 @@ struct DynamicsPlugin {
     std::int32_t thresholdIndex;
     std::int32_t masterIndex;
     std::array<float, 5> contractSettings;  // levels and times that make every branch run
+    const char* thresholdAtMinusOne;         // the display of an out-of-range Threshold of −1.0
 };
 
 const DynamicsPlugin kPlugins[] = {
@@ -40,7 +41,8 @@ const DynamicsPlugin kPlugins[] = {
      {"  -37.33", "  0.01", "  6.89", "  6.89", "  0.00"},
      {"  -37.33", "  0.01", "  6.33", "  6.33", "  0.00"},
      0, 4,
-     {0.4f, 0.5f, 0.2f, 0.35f, 0.1f}},
+     {0.4f, 0.5f, 0.2f, 0.35f, 0.1f},
+     kMinusInfinityText},
     {"leveler", "Kq0i", "Compressor/Limiter",
      {" Attack ", " Release ", " Threshold ", " Ratio ", " Master "},
      {"   mSec ", "   mSec ", "    dB ", "     :1 ", "    dB "},
@@ -48,7 +50,17 @@ const DynamicsPlugin kPlugins[] = {
      {"  1.69", "  549.50", "  -31.34", "  3.92", "  0.00"},
      {"  1.55", "  504.85", "  -31.34", "  3.92", "  0.00"},
      2, 4,
-     {0.2f, 0.0f, 0.5f, 0.7f, 0.1f}},
+     {0.2f, 0.0f, 0.5f, 0.7f, 0.1f},
+     kMinusInfinityText},
+    {"peaklimiter", "Kq0m", "Peak Stop Limiter",
+     {" Attack ", " Release ", " Threshold ", " Ratio ", " Master "},
+     {"   mSec ", "   mSec ", "    dB ", "     :1 ", "    dB "},
+     {0.0f, 0.0f, 0.999f, 1.0f, 0.0f},
+     {"  0.00", "  0.00", "  -0.02", "  20.00", "  0.00"},
+     {"  0.00", "  0.00", "  -0.02", "  20.00", "  0.00"},
+     2, 4,
+     {0.2f, 0.35f, 0.5f, 0.9f, 0.1f},
+     "  0.00"},  // the square law cannot reach zero
 };
 
 void PrintTo(const DynamicsPlugin& plugin, std::ostream* out) { *out << plugin.name; }
@@ -173,10 +185,10 @@ TEST_P(Dynamics, OutOfRangeParameterIndicesChangeNothing) {
 }
 
 TEST_P(Dynamics, LevelsDrivenToZeroOrBelowShowMinusInfinity) {
-    for (std::int32_t index : {GetParam().thresholdIndex, GetParam().masterIndex}) {
-        plugin->setParameter(index, -1.0f);
-        EXPECT_EQ(plugin->parameterDisplay(index), kMinusInfinityText) << "parameter " << index;
-    }
+    plugin->setParameter(GetParam().masterIndex, -1.0f);
+    EXPECT_EQ(plugin->parameterDisplay(GetParam().masterIndex), kMinusInfinityText);
+    plugin->setParameter(GetParam().thresholdIndex, -1.0f);
+    EXPECT_EQ(plugin->parameterDisplay(GetParam().thresholdIndex), GetParam().thresholdAtMinusOne);
 }
 
 TEST_P(Dynamics, EmptyBlocksChangeNothing) {

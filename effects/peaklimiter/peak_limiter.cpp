@@ -1,0 +1,114 @@
+#include "effects/peaklimiter/peak_limiter.h"
+
+#include <cmath>
+
+#include "effects/dynamics/dynamics_laws.h"
+#include "framework/output_mode.h"
+
+namespace {
+
+// Parameter table: name, label, program field, display rule.
+constexpr DynamicsParameter kParameters[] = {
+    {" Attack ", "   mSec ", &LimiterProgram::attack, DynamicsDisplay::settlingTime},
+    {" Release ", "   mSec ", &LimiterProgram::release, DynamicsDisplay::settlingTime},
+    {" Threshold ", "    dB ", &LimiterProgram::threshold, DynamicsDisplay::decibels},
+    {" Ratio ", "     :1 ", &LimiterProgram::ratio, DynamicsDisplay::reciprocal},
+    {" Master ", "    dB ", &LimiterProgram::master, DynamicsDisplay::decibels},
+};
+
+// setProgram applies the stored values in this order.
+constexpr std::int32_t kPushOrder[] = {PeakLimiter::kAttack, PeakLimiter::kRelease, PeakLimiter::kRatio,
+                                       PeakLimiter::kThreshold, PeakLimiter::kMaster};
+
+// Factory values, the same for all 32 programs: an instantaneous 20:1 limiter at
+// −0.02 dB with unity gain.
+//                                    attack release threshold ratio master name
+constexpr LimiterProgram kDefaults = {0.0f,  0.0f,   0.999f,   1.0f, 0.0f,  "Peak Stop Limiter"};
+
+// Threshold: 0.9999·v² + 0.0001, linear amplitude 0.0001 to 1.0.
+float thresholdOf(float v) {
+    const double x = v;
+    return static_cast<float>(0.9999f * (x * x) + 0.0001f);
+}
+
+// Ratio: 3.95·(1 − v)³ + 0.05, from 4.0 (expander) at v = 0 to 0.05 (20:1) at v = 1.
+float ratioOf(float v) {
+    const double x = 1.0 - v;
+    return static_cast<float>(3.95f * (x * x * x) + 0.05f);
+}
+
+}  // namespace
+
+PeakLimiter::PeakLimiter(audioMasterCallback host)
+    : DynamicsEffect(host, FrameworkBuild::first, kParameters, kPushOrder, kDefaults) {
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueId(fourCharCode("Kq0m"));  // the noise gate's ID, deliberately shared
+    setCanReplacing(true);
+    setCanMono(true);
+    setProgram(0);
+}
+
+void PeakLimiter::updateSetting(std::int32_t index, float v) {
+    switch (index) {
+        case kAttack: attackCoeff = dynamics::smoothingCoefficient(v); break;
+        case kRelease: releaseCoeff = dynamics::smoothingCoefficient(v); break;
+        case kThreshold:
+            threshold = thresholdOf(v);
+            inverseThreshold = static_cast<float>(1.0 / threshold);
+            break;
+        case kRatio: ratio = ratioOf(v); break;
+        case kMaster: masterGain = dynamics::masterGainOf(v); break;
+        default: break;
+    }
+}
+
+float PeakLimiter::setting(std::int32_t index) {
+    switch (index) {
+        case kAttack: return attackCoeff;
+        case kRelease: return releaseCoeff;
+        case kThreshold: return threshold;
+        case kRatio: return ratio;
+        default: return masterGain;
+    }
+}
+
+void PeakLimiter::suspend() { envelope = 0.0f; }
+
+void PeakLimiter::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    limit<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void PeakLimiter::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    limit<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+template <typename Output>
+void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const float* left = inputs[0];
+    const float* right = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+    const double thresholdLevel = threshold;
+    // Above 1.0 the law expands below the threshold; at or below 1.0 it compresses
+    // above it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0 either way.
+    const bool expanding = ratio > 1.0f;
+    const double exponent = static_cast<double>(ratio) - 1.0;
+    const double gainOut = masterGain;
+    float env = envelope;
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float l = left[i];
+        const float r = right[i];
+        const double level = dynamics::stereoLevel(l, r);
+        env = dynamics::smoothedEnvelope(env, level, level > thresholdLevel ? attackCoeff : releaseCoeff);
+        float gain = 1.0f;
+        if (expanding) {
+            if (env <= threshold) gain = static_cast<float>(std::pow(env / thresholdLevel, exponent));
+        } else if (env >= threshold) {
+            gain = static_cast<float>(std::pow(double{env} * inverseThreshold, exponent));
+        }
+        Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
+        Output::store(outRight[i], static_cast<float>(gainOut * r * gain));
+    }
+    envelope = env;
+}
