@@ -1,0 +1,118 @@
+#include "effects/toneeq/tone_eq_effect.h"
+
+#include "effects/eq/eq_laws.h"
+#include "framework/display.h"
+#include "framework/output_mode.h"
+
+const std::array<EqParameter<ToneEqEffect>, kToneEqParameterCount> ToneEqEffect::kParameters = {{
+    // name         label        display of                   rule
+    {"  Mid ", "    Hz ", &ToneEqEffect::midFreqHz, EqDisplay::number},
+    {" Mid ", "  dB ", &ToneEqEffect::midGainDb, EqDisplay::number},
+    {" Mid ", "Octaves", &ToneEqEffect::midWidthOct, EqDisplay::number},
+    {"  Lo ", "   dB ", &ToneEqEffect::loGainDb, EqDisplay::number},
+    {"  Hi ", "   dB ", &ToneEqEffect::hiGainDb, EqDisplay::number},
+    {" Master ", "  dB ", &ToneEqEffect::masterGain, EqDisplay::decibels},
+}};
+
+namespace {
+
+constexpr float kLowShelfHz = 80.0f;
+constexpr float kHighShelfHz = 10000.0f;
+// The fixed slope 0.95 enters both shelves as the float nearest to 1 / 0.95.
+constexpr float kShelfSlopeFactor = 1.0526316f;
+
+}  // namespace
+
+ToneEqEffect::ToneEqEffect(audioMasterCallback host)
+    : EffectBase(host, kProgramCount, kToneEqParameterCount, FrameworkBuild::first),
+      programs(kProgramCount, kToneEqFactoryProgram) {
+    setNumInputs(1);
+    setNumOutputs(1);
+    setUniqueId(fourCharCode("Kq1j"));
+    setCanReplacing(true);
+    setCanMono(true);
+    setProgram(0);
+}
+
+ToneEqEffect::~ToneEqEffect() = default;
+
+void ToneEqEffect::setParameter(std::int32_t index, float value) {
+    if (!isParameter(index)) return;
+    programs[curProgram].values[index] = value;
+    live[index] = value;
+    switch (index) {
+        case kToneMidFreq: midFreqHz = peakingCentreHz(value); updateMidBand(); break;
+        case kToneMidGain: midGainDb = gainWithDeadZone(gainDbOf(value), midBand); updateMidBand(); break;
+        case kToneMidWidth: midWidthOct = peakingWidthOct(value); updateMidBand(); break;
+        case kToneLoGain:
+            loGainDb = gainWithDeadZone(gainDbOf(value), loBand);
+            loBand.designLowShelf(kLowShelfHz, loGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            break;
+        case kToneHiGain:
+            hiGainDb = gainWithDeadZone(gainDbOf(value), hiBand);
+            hiBand.designHighShelf(kHighShelfHz, hiGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            break;
+        case kToneMaster: masterGain = masterGainOf(value); break;
+        default: break;
+    }
+}
+
+float ToneEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+
+void ToneEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
+
+// Low shelf, peaking band, high shelf.
+template <typename Output>
+void ToneEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const float* in = inputs[0];
+    float* out = outputs[0];
+    const float gain = masterGain;
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float y = hiBand.filter(midBand.filter(loBand.filter(in[i])));
+        Output::store(out[i], gain * y);
+    }
+}
+
+void ToneEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void ToneEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+void ToneEqEffect::setProgram(std::int32_t program) {
+    curProgram = program;
+    const ToneEqProgram& record = programs[program];
+    for (std::int32_t index = 0; index < kToneEqParameterCount; ++index) setParameter(index, record.values[index]);
+}
+
+void ToneEqEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
+void ToneEqEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
+
+void ToneEqEffect::getParameterLabel(std::int32_t index, char* label) {
+    if (isParameter(index)) copyText(label, kParameters[index].label);
+}
+
+void ToneEqEffect::getParameterDisplay(std::int32_t index, char* text) {
+    if (!isParameter(index)) return;
+    const EqParameter<ToneEqEffect>& row = kParameters[index];
+    showEqValue(row.rule, this->*row.shown, text);
+}
+
+void ToneEqEffect::getParameterName(std::int32_t index, char* text) {
+    if (isParameter(index)) copyText(text, kParameters[index].name);
+}
+
+void ToneEqEffect::suspend() {
+    midBand.clear();
+    loBand.clear();
+    hiBand.clear();
+}
+
+void ToneEqEffect::sampleRateChanged() {
+    const float rate = getSampleRate();
+    midBand.setSampleRate(rate);
+    loBand.setSampleRate(rate);
+    hiBand.setSampleRate(rate);
+}

@@ -1,0 +1,64 @@
+// ToneEqEffect: mono three-band tone control. A low shelf at 80 Hz, one peaking
+// band and a high shelf at 10000 Hz in series, then a master gain; all its work
+// is done in processReplacing.
+//
+//   Mid      centre 100 to 8000 Hz (cubic), gain −15 to +15 dB, width 0.1 to 4 octaves
+//   Lo, Hi   shelf gains −15 to +15 dB; both shelves have the fixed slope 0.95
+//   Master   linear gain 0 to 2 (−∞ to +6.02 dB)
+//
+// A gain within 0.4 dB of zero switches its band off. State: each band's last two
+// inputs and outputs, which run on across blocks and parameter and program
+// changes; suspend zeroes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "effects/eq/eq_band.h"
+#include "effects/eq/eq_parameter.h"
+#include "effects/toneeq/tone_eq_program.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class ToneEqEffect : public EffectBase {
+public:
+    explicit ToneEqEffect(audioMasterCallback host);
+    ~ToneEqEffect() override;
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+    // Redesigns the peaking band from its physical fields.
+    virtual void updateMidBand();
+
+private:
+    static constexpr std::int32_t kProgramCount = 32;
+    static const std::array<EqParameter<ToneEqEffect>, kToneEqParameterCount> kParameters;
+
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < kToneEqParameterCount; }
+
+    template <typename Output>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+
+    ProgramStore<ToneEqProgram> programs;
+    std::array<float, kToneEqParameterCount> live{};
+    float midFreqHz = 0.0f;
+    float midGainDb = 0.0f;
+    float midWidthOct = 0.0f;
+    float loGainDb = 0.0f;
+    float hiGainDb = 0.0f;
+    float masterGain = 0.0f;
+    EqBand midBand;
+    EqBand loBand;
+    EqBand hiBand;
+};
