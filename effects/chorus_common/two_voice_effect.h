@@ -1,0 +1,188 @@
+// TwoVoiceEffect: the parameter handling that the wide chorus and the sweep flanger share.
+// Both carry two voices (pre-delay, Lo Cut, and a loop of Cutoff low-pass and swept delay),
+// one LFO that voice B reads ahead by the phase separation, and the same seventeen
+// controls; they differ in the full scale of the voice delay, their program records,
+// how they are built, what they do with near-silence and what suspending clears. Those
+// differences live in each effect's own class.
+//
+// State kept here: the programs (each remembers its edits and name for the life of the
+// instance), the live control values, and the settings derived from them.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/wave_lfo.h"
+#include "effects/chorus_common/chorus_laws.h"
+#include "effects/chorus_common/chorus_voice.h"
+#include "effects/chorus_common/stereo_mix.h"
+#include "effects/chorus_common/two_voice_parameters.h"
+#include "framework/display.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+namespace chorus {
+
+template <typename Program>
+class TwoVoiceEffect : public EffectBase {
+public:
+    static constexpr std::int32_t kNumPrograms = 99;
+
+    void setParameter(std::int32_t index, float value) override {
+        if (!isParameter(index)) return;
+        programs[curProgram].*slots[index] = value;
+        values[index] = value;
+        const float fs = getSampleRate();
+        switch (index) {
+            case kDelayA:
+                delayTimeMsA = delayTimeMs(value, fullScaleDelayMs);
+                voiceA.loop.baseDelay = samplesOfMs(fs, delayTimeMsA);
+                updateSweepDepths();
+                break;
+            case kDelayB:
+                delayTimeMsB = delayTimeMs(value, fullScaleDelayMs);
+                voiceB.loop.baseDelay = samplesOfMs(fs, delayTimeMsB);
+                updateSweepDepths();
+                break;
+            case kDepthA:
+            case kDepthB: updateSweepDepths(); break;
+            case kRate:
+                rateHz = sweepRateHz(value);
+                lfo.setRate(rateHz);
+                break;
+            case kPhaseSep: lfo.setPhase(phaseSeparationDegrees(value)); break;
+            case kFeedBack: feedback = feedbackGain(value); break;
+            case kCutoff:
+                cornerHz = cutoffHz(value);
+                voiceA.lowPass.setFrequency(cornerHz);
+                voiceB.lowPass.setFrequency(cornerHz);
+                break;
+            case kLoCut:
+                loCutCornerHz = loCutHz(value);
+                voiceA.loCut.setFrequency(loCutCornerHz);
+                voiceB.loCut.setFrequency(loCutCornerHz);
+                break;
+            case kLfo: lfo.selectShape(waveShapeIndex(value)); break;
+            case kPreDelay: {
+                preDelayWholeMs = preDelayMs(value);
+                const int samples = samplesOfMs(fs, preDelayWholeMs);
+                voiceA.preDelay.setDelayInSamples(samples);
+                voiceB.preDelay.setDelayInSamples(samples);
+                break;
+            }
+            case kMaster:
+                masterGain = levelGain(value);
+                updateMix();
+                break;
+            case kOutA:
+            case kPanA:
+            case kOutB:
+            case kPanB:
+            case kDryWet: updateMix(); break;
+            default: break;
+        }
+    }
+
+    float getParameter(std::int32_t index) override { return isParameter(index) ? values[index] : 0.0f; }
+
+    void setProgram(std::int32_t program) override {
+        curProgram = program;
+        for (std::int32_t index : kTwoVoicePushOrder) setParameter(index, programs[program].*slots[index]);
+    }
+
+    void setProgramName(char* name) override { copyTruncated(programs[curProgram].name, name); }
+    void getProgramName(char* name) override { copyText(name, programs[curProgram].name); }
+
+    void getParameterName(std::int32_t index, char* text) override {
+        copyText(text, isParameter(index) ? kTwoVoiceParameterRows[index].name : "Unknown");
+    }
+
+    void getParameterLabel(std::int32_t index, char* label) override {
+        if (isParameter(index)) copyText(label, kTwoVoiceParameterRows[index].label);
+    }
+
+    void getParameterDisplay(std::int32_t index, char* text) override {
+        if (isParameter(index)) writeDisplay(kTwoVoiceParameterRows[index].display, shown(index), text);
+    }
+
+    float getVu() override {
+        const float level = vuLevel;
+        vuLevel = 0.0f;
+        return level;
+    }
+
+    void sampleRateChanged() override {
+        const float fs = getSampleRate();
+        lfo.setSampleRate(fs);
+        voiceA.loop.sweepDelay.setSampleRate(fs);
+        voiceB.loop.sweepDelay.setSampleRate(fs);
+        voiceA.preDelay.setSampleRate(fs);
+        voiceB.preDelay.setSampleRate(fs);
+        voiceA.lowPass.setSampleRate(fs);
+        voiceB.lowPass.setSampleRate(fs);
+        voiceA.loCut.setSampleRate(fs);
+        voiceB.loCut.setSampleRate(fs);
+        lfo.setRate(1.0f);
+    }
+
+protected:
+    // framework: which program a sample-rate change selects; fullScaleDelay: the voice
+    // delay time in ms at a Delay value of 1.0.
+    TwoVoiceEffect(audioMasterCallback host, FrameworkBuild framework, double fullScaleDelay, const Program& factory)
+        : EffectBase(host, kNumPrograms, kTwoVoiceParameters, framework),
+          programs(kNumPrograms, factory),
+          fullScaleDelayMs(fullScaleDelay) {}
+
+    // voiceA: preDelayA, loCutA, lowPassA and the swept line voiceA; voiceB likewise.
+    FilteredVoice voiceA;
+    FilteredVoice voiceB;
+    WaveLfo lfo;
+    float feedback = 0.0f;
+    float masterGain = 0.0f;
+    StereoVoiceMix mix;
+
+private:
+    static constexpr auto slots = kTwoVoiceSlots<sizeof(Program::name)>;
+
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < kTwoVoiceParameters; }
+
+    void updateSweepDepths() {
+        voiceA.loop.depthInSamples = sweepDepthSamples(values[kDepthA], voiceA.loop.baseDelay);
+        voiceB.loop.depthInSamples = sweepDepthSamples(values[kDepthB], voiceB.loop.baseDelay);
+    }
+
+    void updateMix() {
+        mix = stereoVoiceMix(masterGain, values[kDryWet], levelGain(values[kOutA]), values[kPanA],
+                             levelGain(values[kOutB]), values[kPanB]);
+    }
+
+    Shown shown(std::int32_t index) const {
+        switch (index) {
+            case kDelayA: return {delayTimeMsA};
+            case kDelayB: return {delayTimeMsB};
+            case kRate: return {rateHz};
+            case kPhaseSep: return {359.0 * values[index]};
+            case kFeedBack: return {feedback};
+            case kCutoff: return {cornerHz, voiceA.lowPass.isBypassed()};
+            case kLoCut: return {loCutCornerHz, voiceA.loCut.isBypassed()};
+            case kLfo: return {static_cast<double>(lfo.getShape())};
+            case kPreDelay: return {static_cast<double>(preDelayWholeMs)};
+            case kOutA:
+            case kOutB:
+            case kMaster: return {levelGain(values[index])};
+            default: return {values[index]};  // Depth, Pan and Dry:Wet show the control value itself
+        }
+    }
+
+    ProgramStore<Program> programs;
+    const double fullScaleDelayMs;
+    float values[kTwoVoiceParameters] = {};
+    float delayTimeMsA = 0.0f;
+    float delayTimeMsB = 0.0f;
+    float rateHz = 0.0f;
+    float cornerHz = 0.0f;
+    float loCutCornerHz = 0.0f;
+    int preDelayWholeMs = 0;
+    float vuLevel = 0.0f;
+};
+
+}  // namespace chorus

@@ -1,0 +1,3 @@
+#include "effects/sweepflanger/sweep_flanger.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new SweepFlanger(host); }
