@@ -34,9 +34,10 @@ void EqBand::designPeaking(float hz, float gainDb, float widthOct) {
     const double alpha = s * std::sinh(std::numbers::ln2 / 2.0 * widthOct * w / s);
     // A wide band centred near half the sample rate (or near the rate itself)
     // spreads over the whole spectrum: as alpha grows without bound the section
-    // tends to the plain gain A².
+    // tends to the plain gain A². A centre that is a vanishing fraction of the rate
+    // shrinks to nothing, alpha to 0 and the section to unity.
     storeNormalisedOrFlat({1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a},
-                          a * a);
+                          alpha > 1.0 ? a * a : 1.0);
 }
 
 // For a corner between half the sample rate and the rate, sin w is negative; the

@@ -234,6 +234,18 @@ TEST(ParametricEqFrequencyGuard, PeakAtHalfTheSampleRateIsAPlainGain) {
     }
 }
 
+// At a sample rate some thousand times the centre, a narrow band has its poles
+// on the unit circle in float; it shrinks to nothing instead of ringing on.
+TEST(ParametricEqFrequencyGuard, PeakAtAVanishingFractionOfTheRateIsUnity) {
+    auto plugin = openPlugin("paraeq");
+    plugin->setSampleRate(2e7f);
+    plugin->setParameter(kMidFreq, 0.0f);
+    plugin->setParameter(kMidWidth, 0.0f);
+    plugin->setParameter(kMidGain, 1.0f);
+    const std::vector<float> input = noiseSignal(20000);
+    EXPECT_EQ(processed(*plugin, input), input);
+}
+
 // Slope 0 has no shelf design of its own; every slope from 0 to 1 gives a finite,
 // stable shelf at every corner and gain.
 TEST(ParametricEqShelves, EverySlopeGivesAStableShelf) {
