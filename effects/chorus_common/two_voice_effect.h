@@ -132,13 +132,38 @@ protected:
           programs(kNumPrograms, factory),
           fullScaleDelayMs(fullScaleDelay) {}
 
+    // One pass over a block. Per frame, voice B takes the right input and reads the LFO
+    // ahead by the phase separation, then voice A takes the left input and advances the
+    // LFO; each runs through the effect's own voice step (in, sweep value) → output. The
+    // voices' shares and the dry input are then added up and scaled by the master gain.
+    template <typename Mode, typename VoiceStep>
+    void runVoices(float** inputs, float** outputs, std::int32_t sampleFrames, VoiceStep step) {
+        const float* inLeft = inputs[0];
+        const float* inRight = inputs[1];
+        float* outLeft = outputs[0];
+        float* outRight = outputs[1];
+        const StereoVoiceMix m = mix;
+        const double g = masterGain;
+
+        for (std::int32_t n = 0; n < sampleFrames; ++n) {
+            const float xL = inLeft[n];
+            const float xR = inRight[n];
+            const float yB = step(voiceB, xR, lfo.valueAt(lfo.getPosition() + lfo.getPhaseOffset()));
+            const float yA = step(voiceA, xL, lfo.tick());
+            const double sL = static_cast<double>(m.bToLeft) * yB;
+            const double sR = static_cast<double>(m.bToRight) * yB;
+            Mode::store(outLeft[n], static_cast<float>(g * (sL + static_cast<double>(m.aToLeft) * yA +
+                                                            static_cast<double>(m.dry) * xL)));
+            Mode::store(outRight[n], static_cast<float>(g * (sR + static_cast<double>(m.aToRight) * yA +
+                                                             static_cast<double>(m.dry) * xR)));
+        }
+    }
+
     // voiceA: preDelayA, loCutA, lowPassA and the swept line voiceA; voiceB likewise.
     FilteredVoice voiceA;
     FilteredVoice voiceB;
     WaveLfo lfo;
     float feedback = 0.0f;
-    float masterGain = 0.0f;
-    StereoVoiceMix mix;
 
 private:
     static constexpr auto slots = kTwoVoiceSlots<sizeof(Program::name)>;
@@ -175,6 +200,8 @@ private:
 
     ProgramStore<Program> programs;
     const double fullScaleDelayMs;
+    float masterGain = 0.0f;
+    StereoVoiceMix mix;
     float values[kTwoVoiceParameters] = {};
     float delayTimeMsA = 0.0f;
     float delayTimeMsB = 0.0f;

@@ -29,7 +29,6 @@ public:
     void suspend() override;
 
 private:
-    template <typename Mode>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    float runVoice(chorus::FilteredVoice& voice, float in, float sweep);
+    // One voice for one sample: (voice, input, sweep value) → the voice's output.
+    auto voiceStep();
 };

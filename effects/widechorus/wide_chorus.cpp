@@ -1,0 +1,48 @@
+#include "effects/widechorus/wide_chorus.h"
+
+#include "framework/output_mode.h"
+
+namespace {
+constexpr double kFullScaleDelayMs = 60.0;
+}
+
+WideChorus::WideChorus(audioMasterCallback host)
+    : TwoVoiceEffect(host, FrameworkBuild::later, kFullScaleDelayMs, kWideChorusFactory) {
+    setNumInputs(2);
+    setCanMono(true);
+    setNumOutputs(2);
+    setUniqueId(fourCharCode("Kq4b"));
+    // The program comes after the parts' rate, so a new instance sweeps at its program's rate.
+    sampleRateChanged();
+    setProgram(0);
+    suspend();
+}
+
+void WideChorus::suspend() {
+    for (chorus::FilteredVoice* voice : {&voiceA, &voiceB}) {
+        voice->preDelay.clear();
+        voice->loop.clear();
+        voice->lowPass.clear();
+        voice->loCut.clear();
+    }
+}
+
+auto WideChorus::voiceStep() {
+    return [this](chorus::FilteredVoice& voice, float in, float sweep) {
+        const float s = voice.enter(in);
+        voice.loop.sweep(sweep);
+        const float u = voice.loop.loopInput(s, feedback);
+        if (!chorus::isNearSilence(u)) return voice.loop.circulate(voice.lowPass.processSample(u));
+        // Near silence still runs the loop: the low-pass decays on zero, the line stores zero.
+        voice.lowPass.processSample(0.0f);
+        return voice.loop.circulate(0.0f);
+    };
+}
+
+void WideChorus::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    runVoices<AddToOutput>(inputs, outputs, sampleFrames, voiceStep());
+}
+
+void WideChorus::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    runVoices<WriteToOutput>(inputs, outputs, sampleFrames, voiceStep());
+}
