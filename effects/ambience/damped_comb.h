@@ -1,0 +1,60 @@
+// DampedComb: a feedback comb filter whose loop decays by 60 dB in a set time,
+// with two one-zero filters in the loop that take off highs and lows.
+//
+//   loopSeconds   τ, nominal loop time in seconds; the delay is that many samples
+//                 rounded up to a prime
+//   decaySeconds  T, the 60 dB decay time in seconds; never below 0.0001
+//   highDamp      kA, coefficient of the sum filter, 0.00001 to 0.99999
+//   lowDamp       kB, coefficient of the difference filter, at least 0.00001
+//   feedback      g = (1 − (kA + kB)) · 0.001^(τ / T), held within 0 .. 0.999
+//
+// State: the last output and the loop delay's contents, the filters' previous
+// inputs. A loop signal at or below 1e-8 is fed back as exact silence and clears
+// the filters, so a dying tail never turns denormal.
+#pragma once
+
+#include <cmath>
+
+#include "dsp/delay_line.h"
+#include "dsp/op_audio_part.h"
+#include "effects/ambience/one_zero_filters.h"
+
+class DampedComb final : public OpAudioPart {
+public:
+    void setSampleRate(float hz) override;
+    void clear() override;
+    void dump() override;
+
+    void setLoopSeconds(float seconds);
+    void setDecaySeconds(float seconds);
+    void setHighDamp(double k);
+    void setLowDamp(float k);
+
+    float processSample(float x) {
+        const float v = static_cast<float>(x + static_cast<double>(feedback) * lastOutput);
+        const float h = differenceFilter.process(v);
+        float l = sumFilter.process(h);
+        if (std::fabs(l) <= 1e-8) {
+            sumFilter.clear();
+            differenceFilter.clear();
+            l = 0.0f;
+        }
+        lastOutput = delay.processSample(l);
+        return lastOutput;
+    }
+
+private:
+    void recomputeDecay();
+    void recomputeFeedback();
+
+    float decaySeconds = 0.0001f;
+    float loopSeconds = 0.0f;
+    float lastOutput = 0.0f;
+    float decayGain = 0.0f;
+    float highDamp = 0.0f;
+    float feedback = 0.0f;
+    float lowDamp = 0.0f;
+    OneZeroSum sumFilter;
+    OneZeroDifference differenceFilter;
+    DelayLine delay;
+};

@@ -1,0 +1,38 @@
+// DiffusionAllpass: a delay-line all-pass, (−a + z^−D) / (1 − a·z^−D), that
+// smears the reverb's output in time without colouring it.
+//
+//   coefficient  a, 0.4 to 0.82 in this reverb; 1 − a² is kept beside it
+//   delay        D, set in milliseconds (3 to 6 ms here)
+//
+// State: the last sample read from the delay and the delay's contents. A loop
+// value at or below 1e-8 is stored as exact silence.
+#pragma once
+
+#include <cmath>
+
+#include "dsp/delay_line.h"
+#include "dsp/op_audio_part.h"
+
+class DiffusionAllpass final : public OpAudioPart {
+public:
+    void setSampleRate(float hz) override;
+    void clear() override;
+    void dump() override;
+
+    void setCoefficient(float a);
+    void setDelayInMs(float ms);
+
+    float processSample(float x) {
+        float u = static_cast<float>(x + static_cast<double>(coefficient) * lastDelayed);
+        if (std::fabs(u) <= 1e-8) u = 0.0f;
+        lastDelayed = delay.processSample(u);
+        return static_cast<float>(static_cast<double>(oneMinusSquared) * lastDelayed -
+                                  static_cast<double>(coefficient) * x);
+    }
+
+private:
+    float lastDelayed = 0.0f;
+    float coefficient = 0.0f;
+    float oneMinusSquared = 1.0f;
+    DelayLine delay;
+};

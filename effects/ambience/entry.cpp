@@ -1,0 +1,3 @@
+#include "effects/ambience/reverb_effect.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new ReverbEffect(host); }

@@ -1,0 +1,196 @@
+#include "effects/ambience/reverb_effect.h"
+
+#include "effects/ambience/held_delay.h"
+#include "framework/display.h"
+#include "framework/output_mode.h"
+
+using namespace reverb;
+
+ReverbEffect::ReverbEffect(audioMasterCallback host)
+    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first), programs(kProgramCount, kDefaultProgram) {
+    setNumInputs(1);
+    setNumOutputs(2);
+    setUniqueId(fourCharCode("Kq2c"));
+    setCanMono(true);
+    setProgram(0);
+}
+
+void ReverbEffect::setParameter(std::int32_t index, float v) {
+    if (index < 0 || index >= kParameterCount) return;
+    programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
+    switch (index) {
+        case kSize:
+            size = v;
+            applySize(v);
+            break;
+        case kRevT:
+            revT = v;
+            revTSeconds = static_cast<float>(45.0 * v * v);
+            for (DampedComb& comb : combs) comb.setDecaySeconds(revTSeconds);
+            break;
+        case kLpCut:
+            lpCut = v;
+            lpCutHz = static_cast<float>(100.0 + (10000.0 - 100.0) * v * v);
+            inputFilter.setFrequency(lpCutHz);
+            break;
+        case kHpDamp:
+            hpDamp = v;
+            applyHighDamp(v);
+            break;
+        case kLpDamp:
+            lpDamp = v;
+            for (DampedComb& comb : combs) comb.setLowDamp(v);
+            break;
+        case kErLevel: erLevel = v; break;
+        case kErSpread:
+            erSpread = v;
+            for (int k = 0; k < kTapCount; ++k)
+                setHeldDelayInMs(earlyTaps[k], static_cast<float>(v * kTapMsPerUnit[k]));
+            break;
+        case kDensity: density = v; break;
+        case kDiffusion:
+            diffusion = v;
+            allpassLeft.setCoefficient(static_cast<float>(0.4 + 0.4 * v));
+            allpassRight.setCoefficient(static_cast<float>(0.4 + 0.42 * v));
+            break;
+        case kSwirl: swirl = v; break;
+        case kSpace:
+            space = v;
+            allpassLeft.setDelayInMs(6.0f);
+            allpassRight.setDelayInMs(static_cast<float>((0.006 - 0.003 * v) * 1000.0));
+            break;
+        default: break;
+    }
+}
+
+// Comb i loops for s + i·s/16 seconds, s = 0.2·v: from s to 1.4375·s.
+void ReverbEffect::applySize(float v) {
+    const double s = 0.2 * v;
+    const double step = (1.5 * s - s) * 0.125;
+    for (int i = 0; i < kCombCount; ++i) combs[i].setLoopSeconds(static_cast<float>(s + i * step));
+}
+
+// The high damping grows from comb to comb, more steeply at low sample rates.
+void ReverbEffect::applyHighDamp(float v) {
+    const double spread = getSampleRate() < 23000.0f ? 1.5 : 1.3;
+    const double step = (v * spread - v) * 0.125;
+    for (int i = 0; i < kCombCount; ++i) combs[i].setHighDamp(v + i * step);
+}
+
+float ReverbEffect::getParameter(std::int32_t index) {
+    switch (index) {
+        case kSize: return size;
+        case kRevT: return revT;
+        case kLpCut: return lpCut;
+        case kHpDamp: return hpDamp;
+        case kLpDamp: return lpDamp;
+        case kErLevel: return erLevel;
+        case kErSpread: return erSpread;
+        case kDensity: return density;
+        case kDiffusion: return diffusion;
+        case kSwirl: return swirl;
+        case kSpace: return space;
+        default: return 0.0f;
+    }
+}
+
+void ReverbEffect::setProgram(std::int32_t program) {
+    curProgram = program;
+    const ReverbProgram& values = programs[program];
+    for (std::int32_t index : kProgramApplyOrder)
+        setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
+}
+
+void ReverbEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
+
+void ReverbEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
+
+void ReverbEffect::getParameterName(std::int32_t index, char* text) {
+    if (index >= 0 && index < kParameterCount) copyText(text, kParameters[static_cast<std::size_t>(index)].name);
+}
+
+void ReverbEffect::getParameterLabel(std::int32_t index, char* label) {
+    const bool known = index >= 0 && index < kParameterCount;
+    copyText(label, known ? kParameters[static_cast<std::size_t>(index)].label : kFallbackLabel);
+}
+
+void ReverbEffect::getParameterDisplay(std::int32_t index, char* text) {
+    if (index < 0 || index >= kParameterCount) return;
+    switch (kParameters[static_cast<std::size_t>(index)].display) {
+        case DisplayRule::feet: fixed2Text(200.0 * size, text); break;
+        case DisplayRule::seconds: fixed2Text(revTSeconds, text); break;
+        case DisplayRule::cutoffHz:
+            if (inputFilter.isBypassed()) copyText(text, "    Off  ");
+            else intText("  %5d", wholeHertz(lpCutHz), text);
+            break;
+        case DisplayRule::percent: percentText(getParameter(index), text); break;
+        case DisplayRule::milliseconds: fixed2Text(100.0 * erSpread, text); break;
+    }
+}
+
+void ReverbEffect::suspend() {
+    for (DampedComb& comb : combs) comb.clear();
+    allpassLeft.clear();
+    allpassRight.clear();
+    inputFilter.clear();
+    swirlDelay.clear();
+    for (DelayLine& tap : earlyTaps) tap.clear();
+}
+
+// Delay lengths and coefficients follow with the program selection that comes
+// right after this.
+void ReverbEffect::sampleRateChanged() {
+    const float rate = getSampleRate();
+    allpassLeft.setSampleRate(rate);
+    swirlDelay.setSampleRate(rate);
+    swirlLfo.setSampleRate(rate);
+    inputFilter.setSampleRate(rate);
+    allpassRight.setSampleRate(rate);
+    for (DampedComb& comb : combs) comb.setSampleRate(rate);
+    for (DelayLine& tap : earlyTaps) tap.setSampleRate(rate);
+    swirlLfo.setRate(kSwirlLfoHz);
+}
+
+void ReverbEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<AddToOutput>(inputs, outputs, sampleFrames);
+}
+
+void ReverbEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    run<WriteToOutput>(inputs, outputs, sampleFrames);
+}
+
+template <typename Output>
+void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    // The swirl delay sweeps about its centre by up to half of it.
+    const double centre = getSampleRate() < 30000.0f ? 200.0 : 400.0;
+    const double depth = swirl * centre * 0.5;
+    const double reflectionGain = erLevel;
+    const bool reflections = erLevel > kSilence;
+    const double groupBWeight = density;
+    const float* in = inputs[0];
+    float* left = outputs[0];
+    float* right = outputs[1];
+
+    for (std::int32_t n = 0; n < sampleFrames; ++n) {
+        float x = inputFilter.processSample(in[n]);
+        float er = 0.0f;
+        if (reflections) {
+            double taps = 0.0;
+            for (int k = 0; k < kTapCount; ++k) taps += kTapGain[k] * earlyTaps[k].processSample(x);
+            er = static_cast<float>(reflectionGain * taps);
+            x += er;
+        }
+        double sumA = er;
+        for (int i = 0; i < kCombCount / 2; ++i) sumA += combs[i].processSample(x);
+        double sumB = 0.0;
+        for (int i = kCombCount / 2; i < kCombCount; ++i) sumB += combs[i].processSample(x);
+        const float mix = static_cast<float>((sumA + groupBWeight * sumB) * kMixScale);
+
+        swirlDelay.setFractionalDelay(static_cast<float>(centre + depth * swirlLfo.tick()));
+        const float swirled = swirlDelay.processSampleInterpolated(mix);
+        const float r = allpassRight.processSample(swirled);
+        const float l = allpassLeft.processSample(swirled);
+        Output::store(left[n], l);
+        Output::store(right[n], -r);
+    }
+}

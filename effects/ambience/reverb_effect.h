@@ -1,0 +1,72 @@
+// ReverbEffect: mono in, stereo out, wet only. Per sample the input passes an
+// optional one-pole low-pass; six early-reflection taps add their weighted sum
+// (the taps stand still while ER Level is at or below 1e-8); eight damped combs
+// of prime lengths run in parallel on the result and are mixed, group B weighted
+// by Density; the mix runs through a delay swept by a 0.8 Hz sine (the swirl)
+// and then two all-pass diffusers in parallel, the left one to output 0 and the
+// right one, inverted, to output 1. The dry input never reaches the outputs.
+//
+// Parameters are in reverb_parameters.h. State: the filter, tap, comb, swirl
+// and all-pass memories, which suspend clears, and the LFO position, which it
+// keeps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/delay_line.h"
+#include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
+#include "effects/ambience/damped_comb.h"
+#include "effects/ambience/diffusion_allpass.h"
+#include "effects/ambience/reverb_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class ReverbEffect : public EffectBase {
+public:
+    explicit ReverbEffect(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    template <typename Output>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void applySize(float v);
+    void applyHighDamp(float v);
+
+    ProgramStore<reverb::ReverbProgram> programs;
+
+    float size = 0.0f;
+    float revT = 0.0f;
+    float hpDamp = 0.0f;
+    float lpDamp = 0.0f;
+    float erLevel = 0.0f;
+    float erSpread = 0.0f;
+    float swirl = 0.0f;
+    float space = 0.0f;
+    float diffusion = 0.0f;
+    float density = 0.0f;
+    float lpCut = 0.0f;
+    float lpCutHz = 0.0f;
+    float revTSeconds = 0.0f;
+
+    std::array<DampedComb, reverb::kCombCount> combs;
+    DiffusionAllpass allpassLeft;
+    DiffusionAllpass allpassRight;
+    InterpolatingDelayLine swirlDelay;
+    WaveLfo swirlLfo;
+    OnePoleLowPass inputFilter;
+    std::array<DelayLine, reverb::kTapCount> earlyTaps;
+};
