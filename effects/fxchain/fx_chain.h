@@ -1,0 +1,80 @@
+// FxChain: three effects in series on one input, with two outputs. A four-stage phaser
+// (switchable) splits the input into a sum A and a difference B of input and phaser; an
+// echo with a low-pass in its feedback loop is added to A and taken from B; a chorus
+// (switchable) sweeps the first signal through a modulated delay and forms both outputs
+// from it. While a section is switched off, its parameters are locked: they keep their
+// values and show "  Off  ".
+//
+// Parameters (0.0 to 1.0, laws in fx_chain_parameters.h): Phaser (on/off), Phs Dep,
+// Phs FdBk, Phs Rate, Delay (ms), Dly FdBk, Dly Cutoff (Hz), Dly Level, Chorus (on/off),
+// Cho Dly (ms), Cho Depth, Cho Rate (Hz), Cho Fdbk.
+//
+// State: the phaser's stages and sweep, the echo line with its low-pass, the chorus line
+// and its oscillator's position, and each loop's last output. The sweep constants are
+// computed at the start of the first block after any parameter change.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dsp/delay_line.h"
+#include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
+#include "effects/fxchain/chain_display.h"
+#include "effects/fxchain/chain_phaser.h"
+#include "effects/fxchain/fx_chain_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class FxChain : public EffectBase {
+public:
+    explicit FxChain(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    template <typename Mode>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+
+    static bool isParameter(std::int32_t index) { return index >= 0 && index < fx_chain::kParameterCount; }
+    bool isOn(fx_chain::Section section) const;
+    int samplesOf(float ms);
+    void applyLiveValue(std::int32_t index);
+    fx_chain::Shown shown(std::int32_t index) const;
+
+    ProgramStore<fx_chain::FxChainProgram> programs;
+    std::array<float, fx_chain::kParameterCount> live{};
+
+    WaveLfo lfo;
+    InterpolatingDelayLine chorusDelay;
+    DelayLine echoDelay;
+    OnePoleLowPass lowPass;
+    ChainPhaser phaser;
+
+    bool sweepCurrent = false;  // cleared by every parameter change, set once the sweep is recomputed
+    bool phaserOn = false;
+    bool chorusOn = false;
+    float phaserFeedback = 0.0f;
+    float phaserDisplayRate = 0.0f;
+    float echoTimeMs = 0.0f;
+    float echoFeedback = 0.0f;
+    float echoLevel = 0.0f;
+    float echoOutput = 0.0f;
+    float chorusTimeMs = 0.0f;
+    std::int32_t chorusBaseDelay = 1;
+    float chorusDepthSamples = 0.0f;
+    float chorusRate = 0.0f;
+    float chorusFeedback = 0.0f;
+    float chorusOutput = 0.0f;
+};
