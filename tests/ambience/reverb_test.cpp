@@ -418,6 +418,34 @@ TEST(ReverbSampleRates, CombLengthsBeyondThePrimeTable) {
     }
 }
 
+// At 327680 Hz the longest tap, 100 ms, is exactly as long as the line's
+// buffer of 32768 samples; it must still come 100 ms late, not at once.
+TEST(ReverbSampleRates, TapAsLongAsItsBuffer) {
+    auto plugin = openPlugin("ambience");
+    openNetwork(*plugin, 327680.0f);
+    plugin->setParameter(kErSpread, 1.0f);
+    plugin->setParameter(kErLevel, 1.0f);
+    const host::AudioBuffers output = runThrough(*plugin, impulseSignal(32768 + 401));
+    const int firstTap = 8229;  // 25.113064 ms
+    for (int n = 0; n < firstTap + 400; ++n) ASSERT_EQ(output.at(0, n), 0.0f) << n;
+    EXPECT_NEAR(output.at(0, firstTap + 400), -0.72f * 0.125 * 0.9, 1e-6);
+    EXPECT_NEAR(output.at(0, 32768 + 400), -0.72f * 0.125 * 0.242, 1e-6);
+}
+
+// Any sample rate a host may set gives a defined, stable reverb.
+TEST(ReverbSampleRates, OddRatesStayFinite) {
+    for (float rate : {1.0f, 100.0f, 8000.0f, 192000.0f, 1.0e6f, 3.0e38f}) {
+        SCOPED_TRACE(rate);
+        auto plugin = openPlugin("ambience");
+        plugin->setSampleRate(rate);
+        const host::AudioBuffers output = runThrough(*plugin, noiseSignal(20000));
+        for (int n = 0; n < output.frames(); ++n) {
+            ASSERT_TRUE(std::isfinite(output.at(0, n))) << n;
+            ASSERT_TRUE(std::isfinite(output.at(1, n))) << n;
+        }
+    }
+}
+
 // A host may send any float. Whatever it sends, processing stays defined (the
 // sanitizer build checks that) and texts stay within their buffers.
 TEST(ReverbRobustness, ValuesOutsideTheRange) {
