@@ -1,0 +1,3 @@
+#include "effects/splitchorus/split_chorus.h"
+
+EffectBase* createEffectInstance(audioMasterCallback host) { return new SplitChorus(host); }

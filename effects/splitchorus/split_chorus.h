@@ -1,0 +1,88 @@
+// SplitChorus: a crossover chorus, one input and two outputs. The input passes an optional
+// Lo Cut high-pass and a one-pole Cutoff low-pass, then a pair of second-order Butterworth
+// sections splits it at the crossover frequency: the low band feeds voice A, the high band
+// voice B. Each voice is a whole-sample pre-delay and a feedback loop around a delay line
+// (no filter inside the loop) that one shared wave-table LFO sweeps, voice B ahead of
+// voice A by the phase separation. The voices are levelled, panned, mixed with the dry,
+// unfiltered input and scaled by the master gain.
+//
+//   Delay A/B   0 to 60 ms (60·v²), never below one sample
+//   Depth A/B   0 to 100 % of the voice's base delay
+//   Rate        0 to 10 Hz (10·v²)           Phase Sep  0 to 359 degrees
+//   Crossover   500 to 4000 Hz (500 + 3500·v²)
+//   Cutoff      500 to 10000 Hz; Off at 10000        Lo Cut  0 to 2000 Hz; Off below 60
+//   FeedBack    −100 to +100 % (2·v − 1)     LFO        SINE, TRI, EXP1, EXP2
+//   PreDelay    0 to 500 whole ms (500·v³)   Out A/B    0 to 200 %    Pan A/B  left to right
+//   Dry:Wet     share of wet signal          Master     0 to 200 %
+//
+// Near silence: an input sample of 1e-8 or less skips the Lo Cut and enters as zero; a loop
+// input of 1e-8 or less silences its voice without touching the voice's line. Suspending
+// clears the lines, the input filters and the crossover; the pre-delays keep their contents.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/butterworth_filter.h"
+#include "dsp/delay_line.h"
+#include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
+#include "effects/chorus_common/chorus_voice.h"
+#include "effects/chorus_common/stereo_mix.h"
+#include "effects/splitchorus/split_chorus_parameters.h"
+#include "framework/effect_base.h"
+#include "framework/program_store.h"
+
+class SplitChorus : public EffectBase {
+public:
+    explicit SplitChorus(audioMasterCallback host);
+
+    void setParameter(std::int32_t index, float value) override;
+    float getParameter(std::int32_t index) override;
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void setProgram(std::int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(std::int32_t index, char* label) override;
+    void getParameterDisplay(std::int32_t index, char* text) override;
+    void getParameterName(std::int32_t index, char* text) override;
+    float getVu() override;
+    void suspend() override;
+    void sampleRateChanged() override;
+
+private:
+    // A band's voice: its pre-delay and its swept loop.
+    struct BandVoice {
+        DelayLine preDelay;
+        chorus::SweptLoop loop;
+    };
+
+    template <typename Mode>
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    float runVoice(BandVoice& voice, float band, float sweep);
+    void updateSweepDepths();
+    void updateMix();
+    chorus::Shown shown(std::int32_t index) const;
+
+    BandVoice voiceA;  // low band: preDelayA and the swept line voiceA
+    BandVoice voiceB;  // high band: preDelayB and the swept line voiceB
+    WaveLfo lfo;
+    OnePoleLowPass lowPass;
+    ButterworthHighPass loCut;
+    ButterworthLowPass crossoverLow;
+    ButterworthHighPass crossoverHigh;
+    ProgramStore<splitchorus::SplitChorusProgram> programs;
+
+    float values[splitchorus::kNumParameters] = {};
+    float delayTimeMsA = 0.0f;
+    float delayTimeMsB = 0.0f;
+    float rateHz = 0.0f;
+    float crossoverHz = 0.0f;
+    float cutoffHz = 0.0f;
+    float loCutHz = 0.0f;
+    float feedbackGain = 0.0f;
+    int preDelayMs = 0;
+    float masterGain = 0.0f;
+    chorus::StereoVoiceMix mix;
+    float vuLevel = 0.0f;
+};
