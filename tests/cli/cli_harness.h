@@ -1,0 +1,63 @@
+// Running the real opfx program from tests: a clean environment, captured
+// standard output and error, temporary folders, and audio files written and
+// read with libsndfile.
+#pragma once
+
+#include <sndfile.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/lib/audio_buffers.h"
+
+namespace cli_test {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs opfx with the arguments. The environment holds only PATH, HOME (a
+// folder that does not exist, unless given) and the variables given.
+Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment = {});
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& path() const { return folder; }
+    std::string operator/(const std::string& name) const { return (folder / name).string(); }
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> names() const;
+
+private:
+    fs::path folder;
+};
+
+struct Audio {
+    host::AudioBuffers samples;
+    int sampleRate = 0;
+    int format = 0;
+};
+
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+void writeAudio(const std::string& path, const host::AudioBuffers& samples, int sampleRate, int format = kFloatWav);
+Audio readAudio(const std::string& path);
+
+int lineCount(const std::string& text);
+
+// Paths of built plug-ins.
+std::string testPlugin(const std::string& name);  // a test-only plug-in
+std::string plugin(const std::string& name);      // one of the deliverables
+
+}  // namespace cli_test
