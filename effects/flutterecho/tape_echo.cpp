@@ -1,28 +1,19 @@
 #include "effects/flutterecho/tape_echo.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "dsp/sample_count.h"
+#include "effects/chorus_common/chorus_laws.h"
 #include "framework/display.h"
 
 using namespace tape_echo;
 
 namespace {
 
-// Parameter laws. Each is evaluated in double and rounded where the setting is stored.
-float delayTimeMs(float v) { return static_cast<float>(1000.0 * v * v); }
+// The tape echo's own laws; the others are those of the chorus family. Each is evaluated
+// in double and rounded where the setting is stored.
 float flutterDepthOf(float v) { return static_cast<float>(0.1 * v * v * v * v); }
 float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v); }
-float hiCutHzOf(float v) { return static_cast<float>(500.0 + 9500.0 * v * v); }
-float loCutHzOf(float v) { return static_cast<float>(2000.0 * v); }
-float levelOf(float v) { return static_cast<float>(2.0 * v); }
-
-// floor(4·v), with v = 1.0 taken as 0.999 so that full scale selects the last shape.
-int waveShapeIndex(float v) {
-    const double control = v == 1.0f ? 0.999 : static_cast<double>(v);
-    return std::clamp(truncateToInt(std::floor(4.0 * control)), 0, 3);
-}
 
 // What the lines are asked to hold at construction: 65536 and 32768 samples.
 constexpr int kLongLineRequest = 57600;
@@ -56,22 +47,22 @@ void TapeEcho::setParameter(std::int32_t index, float value) {
             lfoRate = flutterRateHz(value);
             lfo.setRate(lfoRate);
             break;
-        case kLfo: lfo.selectShape(waveShapeIndex(value)); break;
+        case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
         case kHiCut:
-            hiCutLong.setFrequency(hiCutHzOf(value));
-            hiCutShort.setFrequency(hiCutHzOf(value));
+            hiCutLong.setFrequency(chorus::cutoffHz(value));
+            hiCutShort.setFrequency(chorus::cutoffHz(value));
             break;
-        case kLoCut: loCut.setFrequency(loCutHzOf(value)); break;
+        case kLoCut: loCut.setFrequency(chorus::loCutHz(value)); break;
         case kOutA:
-            outA = levelOf(value);
+            outA = chorus::levelGain(value);
             updateGains();
             break;
         case kOutB:
-            outB = levelOf(value);
+            outB = chorus::levelGain(value);
             updateGains();
             break;
         case kMaster:
-            master = levelOf(value);
+            master = chorus::levelGain(value);
             updateGains();
             break;
         default: updateGains(); break;  // Dry:Wet, Pan A, Pan B
@@ -83,9 +74,8 @@ float TapeEcho::getParameter(std::int32_t index) { return isParameter(index) ? l
 // The delay in whole samples, never below one. A Delay change moves the taps within the
 // lines' present contents; nothing is cleared.
 void TapeEcho::applyDelay() {
-    delayMs = delayTimeMs(live[kDelay]);
-    const double samples = static_cast<double>(getSampleRate()) * delayMs * 0.001;
-    delaySamples = std::max(truncatedSampleCount(samples), 1);
+    delayMs = chorus::delayTimeMs(live[kDelay], 1000.0);
+    delaySamples = chorus::samplesOfMs(getSampleRate(), delayMs);
 }
 
 void TapeEcho::updateGains() {

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "dsp/sample_count.h"
+#include "effects/chorus_common/chorus_laws.h"
 #include "framework/display.h"
 
 using namespace fx_chain;
 
 namespace {
 
-// Parameter laws. Each is evaluated in double and rounded where the setting is stored.
-float bipolarGain(float v) { return static_cast<float>(2.0 * v - 1.0); }
-float squareLaw(double fullScale, float v) { return static_cast<float>(fullScale * v * v); }
-float linearLaw(double fullScale, float v) { return static_cast<float>(fullScale * v); }
-float cutoffHz(float v) { return static_cast<float>(500.0 + 9500.0 * v * v); }
+// Times grow linearly with their control here: fullScaleMs · v. The other laws are those
+// of the chorus family.
+float linearTimeMs(double fullScaleMs, float v) { return static_cast<float>(fullScaleMs * v); }
 
 // Length of the chorus line in use: 8192 samples, as the line has always been sized.
 constexpr int kChorusLineRequest = 4800;
@@ -60,19 +58,17 @@ bool FxChain::isOn(Section section) const {
     return true;
 }
 
-int FxChain::samplesOf(float ms) {
-    return std::max(truncatedSampleCount(static_cast<double>(getSampleRate()) * ms * 0.001), 1);
-}
+int FxChain::samplesOf(float ms) { return chorus::samplesOfMs(getSampleRate(), ms); }
 
 void FxChain::applyLiveValue(std::int32_t index) {
     const float v = live[index];
     switch (index) {
         case kPhaser: phaserOn = v > 0.0f; break;
         case kPhsDep: break;  // enters the sweep constants only
-        case kPhsFdBk: phaserFeedback = bipolarGain(v); break;
-        case kPhsRate: phaserDisplayRate = squareLaw(10.0, v); break;
+        case kPhsFdBk: phaserFeedback = chorus::feedbackGain(v); break;
+        case kPhsRate: phaserDisplayRate = chorus::sweepRateHz(v); break;
         case kDelay: {
-            echoTimeMs = linearLaw(1000.0, v);
+            echoTimeMs = linearTimeMs(1000.0, v);
             const int samples = std::min(samplesOf(echoTimeMs), DelayLine::kMaxBufferLength - 1);
             // A line must be longer than its delay: at exactly its length it would read
             // the sample just written.
@@ -81,23 +77,21 @@ void FxChain::applyLiveValue(std::int32_t index) {
             break;
         }
         case kDlyFdBk: echoFeedback = v; break;
-        case kDlyCutoff: lowPass.setFrequency(cutoffHz(v)); break;
+        case kDlyCutoff: lowPass.setFrequency(chorus::cutoffHz(v)); break;
         case kDlyLevel: echoLevel = v; break;
         case kChorus: chorusOn = v > 0.0f; break;
         case kChoDly:
-            chorusTimeMs = linearLaw(kLongestChorusMs, v);
+            chorusTimeMs = linearTimeMs(kLongestChorusMs, v);
             chorusBaseDelay = samplesOf(chorusTimeMs);
             chorusDelay.setFractionalDelay(static_cast<float>(chorusBaseDelay));
-            chorusDepthSamples = static_cast<float>(static_cast<double>(chorusBaseDelay) * live[kChoDepth]);
+            chorusDepthSamples = chorus::sweepDepthSamples(live[kChoDepth], chorusBaseDelay);
             break;
-        case kChoDepth:
-            chorusDepthSamples = static_cast<float>(static_cast<double>(chorusBaseDelay) * v);
-            break;
+        case kChoDepth: chorusDepthSamples = chorus::sweepDepthSamples(v, chorusBaseDelay); break;
         case kChoRate:
-            chorusRate = squareLaw(10.0, v);
+            chorusRate = chorus::sweepRateHz(v);
             lfo.setRate(chorusRate);
             break;
-        case kChoFdbk: chorusFeedback = bipolarGain(v); break;
+        case kChoFdbk: chorusFeedback = chorus::feedbackGain(v); break;
         default: break;
     }
 }
