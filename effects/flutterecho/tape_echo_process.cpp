@@ -35,7 +35,7 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     float* left = outputs[0];
     float* right = outputs[1];
     const double baseDelay = delaySamples;
-    const double span = static_cast<float>(baseDelay * flutterDepth);
+    const auto span = static_cast<float>(baseDelay * flutterDepth);
     float fromLong = lastLong;
     float fromShort = lastShort;
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
