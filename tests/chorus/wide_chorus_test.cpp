@@ -150,6 +150,19 @@ TEST(WideChorus, ImpulsesLeaveAfterPreDelayAndBaseDelay) {
     }
 }
 
+TEST(WideChorus, APreDelayLongerThanTheLineGrowsIt) {
+    TwoVoiceControls c = plainDelays();
+    c.preDelay = 1.0f;  // 500 ms: 48000 samples at 96000 Hz, beyond the first 32768-sample buffer
+    auto plugin = openPlugin(kName);
+    plugin->setSampleRate(96000.0f);
+    apply(*plugin, c);
+    host::AudioBuffers input(2, 50000);
+    input.at(0, 0) = 1.0f;
+    const host::AudioBuffers out = renderThrough(*plugin, input, 4096);
+    const int arrival = 48000 + 1166;  // pre-delay + voice A's 12.15 ms
+    for (int n = 0; n < out.frames(); ++n) ASSERT_EQ(out.at(0, n), n == arrival ? 1.0f : 0.0f) << n;
+}
+
 TEST(WideChorus, ControlsFollowTheirLaws) {
     const TwoVoiceControls c{.delayA = 0.3f, .depthA = 0.8f, .delayB = 0.65f, .depthB = 0.5f, .rate = 0.45f,
                              .phaseSep = 0.2f, .feedBack = 0.85f, .cutoff = 0.3f, .loCut = 0.25f, .preDelay = 0.25f,
