@@ -7,7 +7,8 @@
 using namespace reverb;
 
 ReverbEffect::ReverbEffect(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first), programs(kProgramCount, kDefaultProgram) {
+    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
+      programs(kProgramCount, kDefaultProgram) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq2c"));

@@ -82,8 +82,9 @@ inline constexpr std::array<float ReverbProgram::*, kParameterCount> kProgramFie
 inline constexpr std::int32_t kProgramCount = 32;
 
 // Every program starts as this one.
-//                                          size  revT   hpDamp lpDamp erLevel erSpread swirl space  diffusion density lpCut  name
-inline constexpr ReverbProgram kDefaultProgram{0.4f, 0.33f, 0.45f, 0.05f, 0.2f,   0.8f,    0.1f, 0.85f, 0.8f,     0.8f,   0.45f, "Nice Hall"};
+inline constexpr ReverbProgram kDefaultProgram{
+    // size revT   hpDamp lpDamp erLevel erSpread swirl space  diffusion density lpCut  name
+    0.4f,  0.33f, 0.45f, 0.05f, 0.2f,   0.8f,    0.1f, 0.85f, 0.8f,     0.8f,   0.45f, "Nice Hall"};
 
 // The order in which a program's values are applied.
 inline constexpr std::array<std::int32_t, kParameterCount> kProgramApplyOrder{

@@ -90,7 +90,8 @@ float Phaser::getParameter(std::int32_t index) {
 void Phaser::setProgram(std::int32_t program) {
     curProgram = program;
     const PhaserProgram& values = programs[program];
-    for (std::int32_t index : kProgramApplyOrder) setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
+    for (std::int32_t index : kProgramApplyOrder)
+        setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
 }
 
 void Phaser::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }

@@ -63,8 +63,9 @@ inline constexpr std::array<float PhaserProgram::*, kParameterCount> kProgramFie
 inline constexpr std::int32_t kProgramCount = 32;
 
 // Every program starts as this one: OUT mode, 4 sections, 100 Hz, 4 octaves, 0.5 Hz.
-//                                          dry   wet   center feedback depth rate  mode  stages name
-inline constexpr PhaserProgram kDefaultProgram{0.0f, 0.6f, 0.1f,  0.7f,    0.4f, 0.1f, 0.5f, 0.4f,  "Default"};
+inline constexpr PhaserProgram kDefaultProgram{
+    // dry wet   center feedback depth rate  mode  stages name
+    0.0f, 0.6f, 0.1f,  0.7f,    0.4f, 0.1f, 0.5f, 0.4f,  "Default"};
 
 // The order in which a program's values are applied.
 inline constexpr std::array<std::int32_t, kParameterCount> kProgramApplyOrder{kCenter, kFeedback, kRate, kDepth,

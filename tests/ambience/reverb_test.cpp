@@ -27,7 +27,9 @@ host::AudioBuffers runThrough(host::Plugin& plugin, const std::vector<float>& si
 }
 
 std::vector<float> impulseSignal(int frames) { return testing_support::impulse(1, frames).channel(0); }
-std::vector<float> noiseSignal(int frames, unsigned seed = 9) { return testing_support::noise(1, frames, seed).channel(0); }
+std::vector<float> noiseSignal(int frames, unsigned seed = 9) {
+    return testing_support::noise(1, frames, seed).channel(0);
+}
 
 // Settings under which the network is easy to follow: the input filter off, the
 // swept delay standing at its centre, and combs that pass their input once
@@ -118,7 +120,8 @@ std::vector<double> widened(const std::vector<float>& signal) { return {signal.b
 // Early reflections of a unit impulse: the taps' pulses, each shifted by offset.
 std::vector<double> reflections(int frames, const std::vector<int>& taps, double level, int offset = 0) {
     std::vector<double> er(static_cast<std::size_t>(frames), 0.0);
-    for (std::size_t k = 0; k < taps.size(); ++k) er[static_cast<std::size_t>(taps[k] + offset)] += level * kTapGains[k];
+    for (std::size_t k = 0; k < taps.size(); ++k)
+        er[static_cast<std::size_t>(taps[k] + offset)] += level * kTapGains[k];
     return er;
 }
 
