@@ -47,7 +47,9 @@ void DelayLine::setBufferLength(int samples) {
 }
 
 void DelayLine::setDelayInSamples(int samples) {
-    if (samples > bufferLength) {
+    // A delay as long as the buffer would read the sample just written, a delay of
+    // none, so the line grows for it as for any longer one.
+    if (samples >= bufferLength) {
         setBufferLength(samples);
     }
     delayInSamples = samples;

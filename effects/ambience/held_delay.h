@@ -14,12 +14,6 @@ inline constexpr int kLongestDelay = DelayLine::kMaxBufferLength - 1;
 inline void holdWithinLine(DelayLine& line) {
     const int samples = line.getDelayInSamples();
     if (samples < 0 || samples > kLongestDelay) line.setDelayInSamples(std::clamp(samples, 0, kLongestDelay));
-    // A line grows only for a delay longer than its buffer; one exactly as long
-    // would read the sample it has just written, a delay of none.
-    if (line.getDelayInSamples() == line.getBufferLength()) {
-        line.setBufferLength(line.getDelayInSamples());
-        line.setDelayInSamples(line.getDelayInSamples());
-    }
 }
 
 inline void setHeldDelayInMs(DelayLine& line, float ms) {

@@ -70,9 +70,6 @@ void FxChain::applyLiveValue(std::int32_t index) {
         case kDelay: {
             echoTimeMs = linearTimeMs(1000.0, v);
             const int samples = std::min(samplesOf(echoTimeMs), DelayLine::kMaxBufferLength - 1);
-            // A line must be longer than its delay: at exactly its length it would read
-            // the sample just written.
-            if (samples >= echoDelay.getBufferLength()) echoDelay.setBufferLength(samples);
             echoDelay.setDelayInSamples(samples);
             break;
         }

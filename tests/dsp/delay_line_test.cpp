@@ -93,8 +93,8 @@ TEST(DelayLine, ImpulseComesOutAfterTheDelay) {
         int delay;
         int call;  // 0: never within 70000 calls
     } cases[] = {{1, 2}, {2, 3}, {100, 101}, {1000, 1001}, {32767, 32768},
-                 // a delay equal to the buffer length wraps onto the write index
-                 {32768, 1}};
+                 // a delay as long as the buffer grows the line rather than reading the write index
+                 {32768, 32769}};
     for (const auto& c : cases) {
         DelayLine line;
         line.setDelayInSamples(c.delay);
