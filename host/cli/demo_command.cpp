@@ -42,11 +42,19 @@ std::string level(const SignalStats& stats, std::size_t channel, bool peak) {
     return decibels(peak ? stats[channel].peak() : stats[channel].rms());
 }
 
+// Output samples beyond full scale, NaN or infinite.
+std::string clippedText(const SignalStats& stats, std::size_t channel) {
+    if (channel >= stats.size()) return "";
+    const ChannelStats& levels = stats[channel];
+    return std::to_string(levels.clipped() + levels.nans() + levels.infinities());
+}
+
 void addRows(TextTable& table, const std::string& name, const RenderReport& report) {
     const std::size_t rows = std::max(report.input.size(), report.output.size());
     for (std::size_t c = 0; c < rows; ++c) {
         table.add({c == 0 ? name : "", std::to_string(c + 1), level(report.input, c, true), level(report.input, c, false),
-                   level(report.output, c, true), level(report.output, c, false), c == 0 ? speedText(report) : ""});
+                   level(report.output, c, true), level(report.output, c, false), clippedText(report.output, c),
+                   c == 0 ? speedText(report) : ""});
     }
 }
 
@@ -90,8 +98,8 @@ int runDemo(const DemoOptions& options) {
     const std::vector<float> signal = demoSignal();
     writeSignal(folder / kSignalFile, signal, options.overwrite);
 
-    TextTable table({false, true, true, true, true, true, true});
-    table.add({"plug-in", "ch", "in peak", "in RMS", "out peak", "out RMS", "x real time"});
+    TextTable table({false, true, true, true, true, true, true, true});
+    table.add({"plug-in", "ch", "in peak", "in RMS", "out peak", "out RMS", "clipped", "x real time"});
     int failures = 0;
     for (const auto& plugin : plugins) {
         const std::string name = plugin.stem().string();
@@ -99,7 +107,7 @@ int runDemo(const DemoOptions& options) {
             addRows(table, name, renderDemo(plugin, signal, folder / (name + ".wav"), options));
         } catch (const std::exception& e) {  // one plug-in that fails does not stop the others
             std::fprintf(stderr, "opfx: demo: %s: %s\n", name.c_str(), e.what());
-            table.add({name, "", "failed", "", "", "", ""});
+            table.add({name, "", "failed"});
             ++failures;
         }
     }
@@ -122,7 +130,9 @@ void addDemoCommand(CLI::App& app, CommandRun& selected) {
     command->footer(
         "Writes OUTDIR/" + std::string(kSignalFile) + ", one OUTDIR/<plug-in>.wav per plug-in (its default program,\n" +
         "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
-        "RMS of each input and output channel and the plug-in's speed in times real time.");
+        "RMS of each input and output channel, the output samples beyond full scale (or\n" +
+        "NaN or infinite) and the plug-in's speed in times real time. The files are\n" +
+        "24-bit WAV. See opfx --help for the exit status.");
     command->add_option("OUTDIR", options->outputFolder, "Folder for the files (default opfx-demo)");
     command->add_option("--plugins", options->pluginFolder, "Folder of plug-ins to play (default the build's)");
     command->add_flag("--overwrite", options->overwrite, "Replace files of an earlier demo");

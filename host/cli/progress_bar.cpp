@@ -33,6 +33,7 @@ std::string meter(float peak) {
 ProgressBar::ProgressBar(std::string labelIn) : label(std::move(labelIn)) {}
 
 void ProgressBar::update(const ProgressState& state) {
+    heldPeak = std::max(heldPeak, state.blockPeak);
     if (state.elapsedSeconds < kFirstDrawSeconds) return;
     if (drawn && state.elapsedSeconds - lastDrawn < kRedrawSeconds) return;
     lastDrawn = state.elapsedSeconds;
@@ -48,8 +49,9 @@ void ProgressBar::update(const ProgressState& state) {
             : "";
     std::fprintf(stderr, "\r\033[K%s [%s] %3d%%  %s elapsed  %s  [%s]%s", label.c_str(), bar.c_str(),
                  static_cast<int>(state.inputFraction * 100.0), minutesAndSeconds(state.elapsedSeconds).c_str(),
-                 remaining.c_str(), meter(state.blockPeak).c_str(), state.clipped ? " CLIP" : "");
+                 remaining.c_str(), meter(heldPeak).c_str(), state.clipped ? " CLIP" : "");
     std::fflush(stderr);
+    heldPeak = 0.0f;
 }
 
 void ProgressBar::finish() {

@@ -20,6 +20,7 @@ public:
 private:
     std::string label;
     double lastDrawn = 0.0;
+    float heldPeak = 0.0f;  // the meter shows the peak since the last drawing
     bool drawn = false;
 };
 

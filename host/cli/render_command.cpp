@@ -37,7 +37,8 @@ constexpr const char* kRenderFooter =
     "of silence after the last sound, any other plug-in 2 s.\n"
     "\n"
     "The output is written to a temporary file beside it and takes its name only\n"
-    "when complete; an existing output is kept unless --overwrite is given.";
+    "when complete; an existing output is kept unless --overwrite is given.\n"
+    "See opfx --help for the plug-in search order and the exit status.";
 
 struct RenderOptions {
     std::string plugin;

@@ -19,8 +19,6 @@ TEST(Demo, WritesTheSignalOneFilePerPluginAndTheSummary) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const TempFolder& out = folder;
-    EXPECT_EQ(fs::path(out / "out").filename(), "out");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path() / "out")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -39,9 +37,9 @@ TEST(Demo, WritesTheSignalOneFilePerPluginAndTheSummary) {
 
     // The table: a header, then one row per channel; the mono-input probe's
     // second output stays silent.
-    EXPECT_NE(run.out.find("plug-in  ch  in peak  in RMS  out peak  out RMS  x real time"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("plug-in  ch  in peak  in RMS  out peak  out RMS  clipped  x real time"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nfaulty    1     -3.0"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n          2                       -inf     -inf\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n          2                       -inf     -inf        0\n"), std::string::npos) << run.out;
     std::ifstream summary(folder / "out/summary.txt");
     const std::string saved((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved, run.out);

@@ -93,8 +93,13 @@ TEST(GateRender, MonoFileFeedsBothInputsAndThreeChannelsAreRefused) {
 }
 
 TEST(GateRender, ListAndInfo) {
+    // Column widths follow the other plug-ins of the folder.
     const Outcome list = runOpfx({"list", OPFX_PLUGIN_DIR});
-    EXPECT_NE(list.out.find("  noisegate.so  Kq0m  2 in, 2 out  can-mono can-replacing  32 programs  5 parameters\n"),
+    std::string squeezed;
+    for (const char c : list.out) {
+        if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ' && squeezed.back() != '\n')) squeezed += c;
+    }
+    EXPECT_NE(squeezed.find("\nnoisegate.so Kq0m 2 in, 2 out can-mono can-replacing 32 programs 5 parameters\n"),
               std::string::npos)
         << list.out;
 
