@@ -203,6 +203,26 @@ TEST(SimpleChorus, FreshInstanceSweepsAtOneHertzUntilAProgramIsSelected) {
     }
 }
 
+TEST(SimpleChorus, DelayAndPreDelayInWholeSamples) {
+    // A step through a plain delay (no sweep, no low-pass): the wet output turns to 1.0
+    // after the pre-delay and the base delay have passed.
+    const struct {
+        float delay, preDelay;
+        int arrival;
+    } cases[] = {{0.0f, 0.0f, 1 + 1}, {1.0f, 0.0f, 1 + 2646}, {0.3f, 0.5f, 2734 + 238}};
+    host::AudioBuffers step(1, 3200);
+    step.channel(0).assign(3200, 1.0f);
+    for (const auto& c : cases) {
+        auto plugin = openPlugin(kName);
+        apply(*plugin, Controls{.delay = c.delay, .depth = 0.0f, .cutoff = 1.0f, .preDelay = c.preDelay,
+                                .output = 0.0f});
+        const host::AudioBuffers out = renderThrough(*plugin, step);
+        EXPECT_EQ(out.at(0, c.arrival - 1), 0.0f) << c.delay << " " << c.preDelay;
+        EXPECT_EQ(out.at(0, c.arrival), 1.0f) << c.delay << " " << c.preDelay;
+        EXPECT_EQ(out.at(1, c.arrival), 1.0f) << "the right output in phase";
+    }
+}
+
 TEST(SimpleChorus, FeedbackFiltersPreDelayAndMixFollowTheirLaws) {
     const Controls c{.delay = 0.45f, .depth = 0.5f, .rate = 0.6f, .feedBack = 0.8f, .cutoff = 0.4f,
                      .loCut = 0.3f, .preDelay = 0.2f, .output = 0.0f, .dryWet = 0.6f, .master = 0.4f};

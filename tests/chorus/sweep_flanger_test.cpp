@@ -129,6 +129,33 @@ TEST(SweepFlanger, FreshInstanceSweepsAtOneHertzUntilTheHostSetsTheRate) {
     }
 }
 
+TEST(SweepFlanger, DelayAndPreDelayInWholeSamples) {
+    // A step through plain delays (no sweep, no low-pass, no feedback): each wet voice turns
+    // to 1.0 after the pre-delay and its base delay have passed.
+    const struct {
+        float delayA, delayB, preDelay;
+        int arrivalA, arrivalB;
+    } cases[] = {{1.0f, 0.0f, 0.0f, 1 + 882, 1 + 1}, {0.3f, 0.5f, 0.5f, 2734 + 79, 2734 + 220}};
+    host::AudioBuffers step(2, 3200);
+    for (int ch = 0; ch < 2; ++ch) step.channel(ch).assign(3200, 1.0f);
+    for (const auto& c : cases) {
+        TwoVoiceControls controls = kFactory;
+        controls.delayA = c.delayA;
+        controls.delayB = c.delayB;
+        controls.preDelay = c.preDelay;
+        controls.depthA = controls.depthB = 0.0f;
+        controls.feedBack = 0.5f;
+        controls.cutoff = 1.0f;
+        auto plugin = openPlugin(kName);
+        apply(*plugin, controls);
+        const host::AudioBuffers out = renderThrough(*plugin, step);
+        EXPECT_EQ(out.at(0, c.arrivalA - 1), 0.0f) << c.delayA;
+        EXPECT_EQ(out.at(0, c.arrivalA), 1.0f) << c.delayA;
+        EXPECT_EQ(out.at(1, c.arrivalB - 1), 0.0f) << c.delayB;
+        EXPECT_EQ(out.at(1, c.arrivalB), 1.0f) << c.delayB;
+    }
+}
+
 TEST(SweepFlanger, ControlsFollowTheirLaws) {
     const TwoVoiceControls c{.delayA = 0.8f, .depthA = 0.4f, .delayB = 0.55f, .depthB = 1.0f, .rate = 0.5f,
                              .phaseSep = 0.3f, .feedBack = 0.2f, .cutoff = 0.5f, .loCut = 0.2f, .preDelay = 0.15f,
