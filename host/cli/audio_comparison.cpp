@@ -10,7 +10,8 @@ namespace {
 constexpr std::int64_t kBlockFrames = 4096;
 
 double difference(float a, float b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0.0 : std::numeric_limits<double>::infinity();
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) ? 0.0 : std::numeric_limits<double>::infinity();
     if (a == b) return 0.0;  // also equal infinities
     return std::fabs(static_cast<double>(a) - static_cast<double>(b));
 }

@@ -7,7 +7,9 @@
 namespace opfx {
 
 ChannelMap::ChannelMap(int fileChannelsIn, std::int32_t pluginInputsIn, bool mixToMono)
-    : fileChannels(fileChannelsIn), pluginInputs(pluginInputsIn), mixing(mixToMono && pluginInputsIn == 1 && fileChannelsIn > 1) {
+    : fileChannels(fileChannelsIn),
+      pluginInputs(pluginInputsIn),
+      mixing(mixToMono && pluginInputsIn == 1 && fileChannelsIn > 1) {
     if (pluginInputs < 1) throw processingError("the plug-in has no inputs, so no file can feed it");
     const bool fits = fileChannels == pluginInputs || pluginInputs == 1 || fileChannels == 1;
     if (!fits) {

@@ -18,8 +18,6 @@ public:
     // Spreads `count` interleaved frames onto the plug-in's input buffers.
     void feed(const float* interleaved, std::int32_t count, host::AudioBuffers& inputs) const;
 
-    bool mixes() const { return mixing; }
-
 private:
     int fileChannels;
     std::int32_t pluginInputs;

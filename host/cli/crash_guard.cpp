@@ -23,8 +23,9 @@ void removePending() {
 }
 
 void onFault(int) {
+    say(hasPending ? "opfx: crashed while running a plug-in; its unfinished output was removed\n"
+                   : "opfx: crashed while running a plug-in\n");
     removePending();
-    say("opfx: crashed while running the plug-in; no output file was written\n");
     _exit(2);
 }
 

@@ -52,9 +52,9 @@ std::string clippedText(const SignalStats& stats, std::size_t channel) {
 void addRows(TextTable& table, const std::string& name, const RenderReport& report) {
     const std::size_t rows = std::max(report.input.size(), report.output.size());
     for (std::size_t c = 0; c < rows; ++c) {
-        table.add({c == 0 ? name : "", std::to_string(c + 1), level(report.input, c, true), level(report.input, c, false),
-                   level(report.output, c, true), level(report.output, c, false), clippedText(report.output, c),
-                   c == 0 ? speedText(report) : ""});
+        table.add({c == 0 ? name : "", std::to_string(c + 1), level(report.input, c, true),
+                   level(report.input, c, false), level(report.output, c, true), level(report.output, c, false),
+                   clippedText(report.output, c), c == 0 ? speedText(report) : ""});
     }
 }
 
@@ -74,9 +74,9 @@ RenderReport renderDemo(const fs::path& pluginFile, const std::vector<float>& si
     preparePlugin(*plugin, source.sampleRate(), kDemoBlock, std::nullopt, {});
     OutputFile output(outputFile, kDemoFormat, plugin->numOutputs(), source.sampleRate(), options.overwrite);
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
-    const RenderReport report = renderThrough(*plugin, source, output,
-                                              {kDemoBlock, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels},
-                                              progress.get());
+    const RenderReport report = renderThrough(
+        *plugin, source, output,
+        {kDemoBlock, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels}, progress.get());
     plugin->suspend();
     output.commit();
     return report;
@@ -86,7 +86,8 @@ int runDemo(const DemoOptions& options) {
     const fs::path folder = options.outputFolder;
     const auto plugins = pluginFilesIn(options.pluginFolder);
     if (plugins.empty()) {
-        throw processingError("no plug-ins in " + options.pluginFolder + " (build them first: cmake --build <build folder>)");
+        throw processingError("no plug-ins in " + options.pluginFolder +
+                              " (build them first: cmake --build <build folder>)");
     }
     std::vector<fs::path> planned{folder / kSignalFile, folder / kSummaryFile};
     for (const auto& plugin : plugins) planned.push_back(folder / (plugin.stem().string() + ".wav"));
@@ -116,7 +117,9 @@ int runDemo(const DemoOptions& options) {
                                 std::to_string(DemoSignal::kChannels) + " channels, " +
                                 std::to_string(DemoSignal::kSampleRate) + " Hz; levels in dBFS; files in " +
                                 folder.string() + "\n" + table.text();
-    std::ofstream(folder / kSummaryFile) << summary;
+    std::ofstream file(folder / kSummaryFile);
+    file << summary;
+    if (!file.flush()) throw processingError("cannot write " + (folder / kSummaryFile).string());
     if (!options.quiet) std::fputs(summary.c_str(), stdout);
     return failures ? exitFailure : exitSuccess;
 }
@@ -127,12 +130,12 @@ void addDemoCommand(CLI::App& app, CommandRun& selected) {
     auto options = std::make_shared<DemoOptions>();
     CLI::App* command = app.add_subcommand(
         "demo", "Render a built-in test signal through every built plug-in and tabulate levels and speed");
-    command->footer(
-        "Writes OUTDIR/" + std::string(kSignalFile) + ", one OUTDIR/<plug-in>.wav per plug-in (its default program,\n" +
-        "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
-        "RMS of each input and output channel, the output samples beyond full scale (or\n" +
-        "NaN or infinite) and the plug-in's speed in times real time. The files are\n" +
-        "24-bit WAV. See opfx --help for the exit status.");
+    command->footer("Writes OUTDIR/" + std::string(kSignalFile) +
+                    ", one OUTDIR/<plug-in>.wav per plug-in (its default program,\n" +
+                    "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
+                    "RMS of each input and output channel, the output samples beyond full scale (or\n" +
+                    "NaN or infinite) and the plug-in's speed in times real time. The files are\n" +
+                    "24-bit WAV. See opfx --help for the exit status.");
     command->add_option("OUTDIR", options->outputFolder, "Folder for the files (default opfx-demo)");
     command->add_option("--plugins", options->pluginFolder, "Folder of plug-ins to play (default the build's)");
     command->add_flag("--overwrite", options->overwrite, "Replace files of an earlier demo");

@@ -64,9 +64,10 @@ int runDiff(const DiffOptions& options) {
 void addDiffCommand(CLI::App& app, CommandRun& selected) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* command = app.add_subcommand("diff", "Compare two audio files sample by sample");
-    command->footer("Exit status 0 when both files have the same channels, rate and length and no\n"
-                    "sample differs by more than the tolerance; 3 when they differ; 1 or 2 as for\n"
-                    "every command (see opfx --help).");
+    command->footer(
+        "Exit status 0 when both files have the same channels, rate and length and no\n"
+        "sample differs by more than the tolerance; 3 when they differ; 1 or 2 as for\n"
+        "every command (see opfx --help).");
     command->add_option("A", options->a, "First audio file")->required();
     command->add_option("B", options->b, "Second audio file")->required();
     command->add_option("--tolerance", options->tolerance, "Largest difference of a sample taken as equal (default 0)")

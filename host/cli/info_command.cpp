@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/cli/commands.h"
 #include "host/cli/command_error.h"
+#include "host/cli/commands.h"
 #include "host/cli/plugin_search.h"
 #include "host/cli/plugin_text.h"
 #include "host/cli/text_table.h"
@@ -29,7 +29,8 @@ void printIdentity(const host::Plugin& plugin) {
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(plugin.uniqueId()));
     table.add({"unique ID", plugin.uniqueIdText() + " (" + hex + ")"});
     table.add({"version", std::to_string(record.version)});
-    table.add({"channels", std::to_string(plugin.numInputs()) + " in, " + std::to_string(plugin.numOutputs()) + " out"});
+    table.add(
+        {"channels", std::to_string(plugin.numInputs()) + " in, " + std::to_string(plugin.numOutputs()) + " out"});
     table.add({"flags", flagWords(plugin.flags())});
     table.add({"processing", plugin.announcesReplacing() ? "replacing (processReplacing)" : "accumulating (process)"});
     table.add({"initial delay", std::to_string(record.initialDelay) + " samples"});

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/cli/commands.h"
 #include "host/cli/command_error.h"
+#include "host/cli/commands.h"
 #include "host/cli/plugin_search.h"
 #include "host/cli/plugin_text.h"
 #include "host/cli/text_table.h"
@@ -40,7 +40,8 @@ void listFolder(const fs::path& folder) {
 int runList(const std::string& folder) {
     if (!folder.empty()) {
         std::error_code error;
-        if (!fs::is_directory(folder, error)) throw processingError("cannot read folder " + folder + ": no such folder");
+        if (!fs::is_directory(folder, error))
+            throw processingError("cannot read folder " + folder + ": no such folder");
         listFolder(folder);
         return exitSuccess;
     }

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kFooter =
     "Plug-ins are named by path, or by file name (with or without .so) found in\n"
     "$LXVST_PATH, $VST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst or the\n"
-    "build's plug-in folder (" OPFX_PLUGIN_DIR "), in that order.\n"
+    "build's plug-in folder (" OPFX_PLUGIN_DIR
+    "), in that order.\n"
     "\n"
     "Exit status: 0 success; 1 a mistake on the command line (unknown option,\n"
     "plug-in, parameter or program, a value out of range, an output that exists);\n"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     opfx::addDiffCommand(app, selected);
 
     if (std::string word; unknownCommand(app, argc, argv, word)) {
-        return fail(opfx::exitUsage, "unknown command '" + word + "' (commands: list, info, render, demo, diff; see opfx --help)");
+        return fail(opfx::exitUsage,
+                    "unknown command '" + word + "' (commands: list, info, render, demo, diff; see opfx --help)");
     }
     try {
         app.parse(argc, argv);

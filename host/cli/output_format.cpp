@@ -32,9 +32,12 @@ std::optional<int> majorFormatNamed(const std::string& name) {
 
 int subtypeForBits(int bits) {
     switch (bits) {
-        case 16: return SF_FORMAT_PCM_16;
-        case 24: return SF_FORMAT_PCM_24;
-        default: return SF_FORMAT_FLOAT;
+        case 16:
+            return SF_FORMAT_PCM_16;
+        case 24:
+            return SF_FORMAT_PCM_24;
+        default:
+            return SF_FORMAT_FLOAT;
     }
 }
 

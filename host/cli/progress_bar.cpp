@@ -25,7 +25,8 @@ std::string minutesAndSeconds(double seconds) {
 std::string meter(float peak) {
     const double db = peak > 0.0f ? 20.0 * std::log10(peak) : kMeterFloorDb;
     const int lit = std::clamp(static_cast<int>(std::lround((1.0 - db / kMeterFloorDb) * kMeterWidth)), 0, kMeterWidth);
-    return std::string(static_cast<std::size_t>(lit), '|') + std::string(static_cast<std::size_t>(kMeterWidth - lit), ' ');
+    return std::string(static_cast<std::size_t>(lit), '|') +
+           std::string(static_cast<std::size_t>(kMeterWidth - lit), ' ');
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ host::ProcessCall chooseCall(const host::Plugin& plugin, const RenderOptions& op
         throw usageError("--replacing: " + fs::path(plugin.path()).filename().string() +
                          " does not announce processReplacing");
     }
-    const host::ProcessCall call = options.replacing      ? host::ProcessCall::replacing
-                                   : options.accumulating ? host::ProcessCall::accumulating
+    const host::ProcessCall call = options.replacing             ? host::ProcessCall::replacing
+                                   : options.accumulating        ? host::ProcessCall::accumulating
                                    : plugin.announcesReplacing() ? host::ProcessCall::replacing
                                                                  : host::ProcessCall::accumulating;
     const AEffect& record = *plugin.record();
@@ -81,8 +81,8 @@ int runRender(const RenderOptions& options) {
     const host::ProcessCall call = chooseCall(*plugin, options);
     const ChannelMap channels(input.channels(), plugin->numInputs(), options.mix);
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
-    const int format = chooseOutputFormat(options.output, input.format(), options.format, plugin->numOutputs(),
-                                          input.sampleRate());
+    const int format =
+        chooseOutputFormat(options.output, input.format(), options.format, plugin->numOutputs(), input.sampleRate());
     refuseExistingOutput(options.output, options.overwrite);
 
     preparePlugin(*plugin, input.sampleRate(), options.blockFrames, options.program, parameters);
@@ -100,7 +100,8 @@ int runRender(const RenderOptions& options) {
     }
     if (outputBroken(report)) {
         std::fprintf(stderr, "opfx: warning: the plug-in gave %lld NaN and %lld infinite samples\n",
-                     static_cast<long long>(nansIn(report.output)), static_cast<long long>(infinitiesIn(report.output)));
+                     static_cast<long long>(nansIn(report.output)),
+                     static_cast<long long>(infinitiesIn(report.output)));
     }
     return exitSuccess;
 }
@@ -122,16 +123,22 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
         ->allow_extra_args(false);
     command->add_option("--block", options->blockFrames, "Frames per processing call (default 512)")
         ->check(CLI::Range(1, 1 << 20));
-    command->add_option("--tail", options->tailSeconds, "Seconds of silence processed after the input (default: see below)")
+    command
+        ->add_option("--tail", options->tailSeconds,
+                     "Seconds of silence processed after the input (default: see below)")
         ->check(CLI::Range(0.0, 3600.0));
     auto* replacing = command->add_flag("--replacing", options->replacing, "Use processReplacing");
     auto* accumulating = command->add_flag("--accumulate", options->accumulating, "Use the accumulating process call");
     replacing->excludes(accumulating);
-    command->add_option_function<std::string>("--format", [options](const std::string& v) { options->format.format = v; },
-                                              "Output format: wav, aiff or flac")
+    command
+        ->add_option_function<std::string>(
+            "--format", [options](const std::string& v) { options->format.format = v; },
+            "Output format: wav, aiff or flac")
         ->check(CLI::IsMember({"wav", "aiff", "flac"}, CLI::ignore_case));
-    command->add_option_function<int>("--bits", [options](int v) { options->format.bits = v; },
-                                      "Output sample width: 16, 24 or 32 (floating point)")
+    command
+        ->add_option_function<int>(
+            "--bits", [options](int v) { options->format.bits = v; },
+            "Output sample width: 16, 24 or 32 (floating point)")
         ->check(CLI::IsMember({16, 24, 32}));
     command->add_flag("--mix", options->mix, "Feed a mono-input plug-in the mix of all channels");
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");

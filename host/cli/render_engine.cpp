@@ -93,11 +93,13 @@ RenderReport renderThrough(host::Plugin& plugin, AudioSource& source, AudioSink&
     const std::int64_t expected = std::max<std::int64_t>(source.frames(), 1);
     const auto tell = [&](bool inTail) {
         if (!progress) return;
-        const double fraction = inTail ? 1.0 : std::min(1.0, static_cast<double>(report.inputFrames) / static_cast<double>(expected));
+        const double fraction =
+            inTail ? 1.0 : std::min(1.0, static_cast<double>(report.inputFrames) / static_cast<double>(expected));
         progress->update({fraction, inTail, secondsSince(start), runner.latestPeak(), clippedIn(report.output) > 0});
     };
 
-    std::vector<float> block(static_cast<std::size_t>(settings.blockFrames) * static_cast<std::size_t>(source.channels()));
+    std::vector<float> block(static_cast<std::size_t>(settings.blockFrames) *
+                             static_cast<std::size_t>(source.channels()));
     while (const std::int64_t got = source.read(block.data(), settings.blockFrames)) {
         const auto count = static_cast<std::int32_t>(got);
         settings.channels.feed(block.data(), count, runner.inputBuffers());

@@ -24,7 +24,9 @@ void ChannelStats::add(const float* samples, std::int64_t count) {
     }
 }
 
-double ChannelStats::rms() const { return finiteCount ? std::sqrt(sumOfSquares / static_cast<double>(finiteCount)) : 0.0; }
+double ChannelStats::rms() const {
+    return finiteCount ? std::sqrt(sumOfSquares / static_cast<double>(finiteCount)) : 0.0;
+}
 
 float peakOf(const SignalStats& stats) {
     float peak = 0.0f;

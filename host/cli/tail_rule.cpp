@@ -1,8 +1,8 @@
 #include "host/cli/tail_rule.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 #include "framework/aeffect.h"
 

@@ -12,7 +12,8 @@ std::size_t shownWidth(const std::string& text) {
 std::string TextTable::text(const std::string& indent) const {
     std::vector<std::size_t> widths(alignRight.size(), 0);
     for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) widths[c] = std::max(widths[c], shownWidth(row[c]));
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], shownWidth(row[c]));
     }
     std::string out;
     for (const auto& row : rows) {

@@ -2,7 +2,7 @@
 // right-aligned where a column is marked so.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -47,7 +47,9 @@ const BadInput kBadInputs[] = {
     {"negative tail", {"render", kProbe, "IN", "OUT", "--tail", "-1"}, 1, "--tail"},
     {"unknown format", {"render", kProbe, "IN", "OUT", "--format", "mp3"}, 1, "--format"},
     {"unknown width", {"render", kProbe, "IN", "OUT", "--bits", "20"}, 1, "--bits"},
-    {"width the format cannot hold", {"render", kProbe, "IN", "OUT", "--format", "flac", "--bits", "32"}, 1,
+    {"width the format cannot hold",
+     {"render", kProbe, "IN", "OUT", "--format", "flac", "--bits", "32"},
+     1,
      "cannot hold"},
     {"unknown option", {"render", kProbe, "IN", "OUT", "--loud"}, 1, "--loud"},
     {"missing argument", {"render", kProbe, "IN"}, 1, "OUT is required"},
@@ -70,10 +72,13 @@ TEST(BadInput, OneLineNonZeroExitAndNoOutput) {
 
         std::vector<std::string> args;
         for (const auto& arg : bad.args) {
-            const std::map<std::string, std::string> files{
-                {"IN", folder / "in.wav"},          {"IN3", folder / "in3.wav"},     {"OUT", folder / "out.wav"},
-                {"MISSING", folder / "missing.wav"}, {"NOTAUDIO", folder / "notes.so"}, {"FOLDER", folder / "folder"},
-                {"NOFOLDER/out.wav", folder / "nofolder/out.wav"}};
+            const std::map<std::string, std::string> files{{"IN", folder / "in.wav"},
+                                                           {"IN3", folder / "in3.wav"},
+                                                           {"OUT", folder / "out.wav"},
+                                                           {"MISSING", folder / "missing.wav"},
+                                                           {"NOTAUDIO", folder / "notes.so"},
+                                                           {"FOLDER", folder / "folder"},
+                                                           {"NOFOLDER/out.wav", folder / "nofolder/out.wav"}};
             const auto file = files.find(arg);
             args.push_back(file == files.end() ? arg : file->second);
         }

@@ -88,7 +88,8 @@ void writeAudio(const std::string& path, const host::AudioBuffers& samples, int 
     if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
     std::vector<float> interleaved(static_cast<std::size_t>(samples.frames() * samples.channels()));
     for (int frame = 0; frame < samples.frames(); ++frame) {
-        for (int c = 0; c < samples.channels(); ++c) interleaved[static_cast<std::size_t>(frame * samples.channels() + c)] = samples.at(c, frame);
+        for (int c = 0; c < samples.channels(); ++c)
+            interleaved[static_cast<std::size_t>(frame * samples.channels() + c)] = samples.at(c, frame);
     }
     sf_writef_float(file, interleaved.data(), samples.frames());
     sf_close(file);
@@ -101,9 +102,11 @@ Audio readAudio(const std::string& path) {
     std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
     sf_readf_float(file, interleaved.data(), info.frames);
     sf_close(file);
-    Audio audio{host::AudioBuffers(info.channels, static_cast<std::int32_t>(info.frames)), info.samplerate, info.format};
+    Audio audio{host::AudioBuffers(info.channels, static_cast<std::int32_t>(info.frames)), info.samplerate,
+                info.format};
     for (int frame = 0; frame < info.frames; ++frame) {
-        for (int c = 0; c < info.channels; ++c) audio.samples.at(c, frame) = interleaved[static_cast<std::size_t>(frame * info.channels + c)];
+        for (int c = 0; c < info.channels; ++c)
+            audio.samples.at(c, frame) = interleaved[static_cast<std::size_t>(frame * info.channels + c)];
     }
     return audio;
 }

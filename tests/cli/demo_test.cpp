@@ -32,14 +32,17 @@ TEST(Demo, WritesTheSignalOneFilePerPluginAndTheSummary) {
     EXPECT_EQ(faulty.samples.channels(), 2);
     EXPECT_GE(faulty.samples.frames(), signal.samples.frames());
     for (int c = 0; c < 2; ++c) {  // a pass-through gives the signal back, to 24 bits
-        for (int i = 0; i < signal.samples.frames(); i += 97) ASSERT_NEAR(faulty.samples.at(c, i), signal.samples.at(c, i), 1e-6);
+        for (int i = 0; i < signal.samples.frames(); i += 97)
+            ASSERT_NEAR(faulty.samples.at(c, i), signal.samples.at(c, i), 1e-6);
     }
 
     // The table: a header, then one row per channel; the mono-input probe's
     // second output stays silent.
-    EXPECT_NE(run.out.find("plug-in  ch  in peak  in RMS  out peak  out RMS  clipped  x real time"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("plug-in  ch  in peak  in RMS  out peak  out RMS  clipped  x real time"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("\nfaulty    1     -3.0"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n          2                       -inf     -inf        0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n          2                       -inf     -inf        0\n"), std::string::npos)
+        << run.out;
     std::ifstream summary(folder / "out/summary.txt");
     const std::string saved((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved, run.out);

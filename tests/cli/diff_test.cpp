@@ -57,7 +57,8 @@ TEST(Diff, LengthRateChannelsAndNaNCount) {
 
     EXPECT_EQ(runOpfx({"diff", folder / "a.wav", folder / "same.wav"}).status, 0) << "NaN equals NaN";
     EXPECT_EQ(runOpfx({"diff", folder / "a.wav", folder / "number.wav", "--tolerance", "1"}).status, 3);
-    EXPECT_NE(runOpfx({"diff", folder / "a.wav", folder / "rate.wav"}).out.find("sample rates differ"), std::string::npos);
+    EXPECT_NE(runOpfx({"diff", folder / "a.wav", folder / "rate.wav"}).out.find("sample rates differ"),
+              std::string::npos);
     EXPECT_NE(runOpfx({"diff", folder / "a.wav", folder / "longer.wav"}).out.find("lengths differ: 100 and 101"),
               std::string::npos);
     const Outcome channels = runOpfx({"diff", folder / "a.wav", folder / "stereo.wav"});

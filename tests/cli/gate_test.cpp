@@ -105,12 +105,11 @@ TEST(GateRender, ListAndInfo) {
 
     const Outcome info = runOpfx({"info", "noisegate"});
     ASSERT_EQ(info.status, 0) << info.err;
-    for (const char* line : {"unique ID      Kq0m (0x4B71306D)\n", "flags          can-mono can-replacing\n",
-                             "      0  Threshold   -37.33  dB     0.300000\n",
-                             "      1  Ratio         0.01  :1     0.000000\n",
-                             "      2  Attack        6.89  mSec   0.500000\n",
-                             "      3  Release       6.89  mSec   0.500000\n",
-                             "      4  Master        0.00  dB     0.000000\n", "  *   0  Gate\n", "     31  Gate\n"}) {
+    for (const char* line :
+         {"unique ID      Kq0m (0x4B71306D)\n", "flags          can-mono can-replacing\n",
+          "      0  Threshold   -37.33  dB     0.300000\n", "      1  Ratio         0.01  :1     0.000000\n",
+          "      2  Attack        6.89  mSec   0.500000\n", "      3  Release       6.89  mSec   0.500000\n",
+          "      4  Master        0.00  dB     0.000000\n", "  *   0  Gate\n", "     31  Gate\n"}) {
         EXPECT_NE(info.out.find(line), std::string::npos) << line << "in:\n" << info.out;
     }
 }

@@ -28,7 +28,8 @@ TEST(List, OneLinePerPluginWithIdChannelsFlagsAndCounts) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, folder / "plugins\n" +
                            "  faulty.so  Flty  2 in, 2 out  can-replacing  1 programs  1 parameters\n"
-                           "  probe.so   Prb1  1 in, 2 out  " + kProbeFlags + "  8 programs  3 parameters\n");
+                           "  probe.so   Prb1  1 in, 2 out  " +
+                           kProbeFlags + "  8 programs  3 parameters\n");
 }
 
 TEST(List, ReportsAFileThatIsNoPluginAndGoesOn) {
@@ -46,7 +47,8 @@ TEST(List, WithoutFolderListsTheSearchFoldersInOrder) {
     place(folder, "a", testPlugin("probe_first"), "probe.so");
     place(folder, "b", testPlugin("cli_faulty"), "faulty.so");
     place(folder, "home/.vst", testPlugin("probe_first"), "home.so");
-    const Outcome run = runOpfx({"list"}, {{"LXVST_PATH", folder / "b"}, {"VST_PATH", folder / "a"}, {"HOME", folder / "home"}});
+    const Outcome run =
+        runOpfx({"list"}, {{"LXVST_PATH", folder / "b"}, {"VST_PATH", folder / "a"}, {"HOME", folder / "home"}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto b = run.out.find(folder / "b\n");
     const auto a = run.out.find(folder / "a\n");
@@ -76,10 +78,10 @@ TEST(Info, FindsAPluginByNameInSearchOrder) {
 TEST(Info, ShowsIdentityParametersAndPrograms) {
     const Outcome run = runOpfx({"info", testPlugin("cli_faulty")});
     ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* line : {"unique ID      Flty (0x466C7479)\n", "channels       2 in, 2 out\n",
-                             "flags          can-replacing\n", "programs       1\n", "parameters     1\n",
-                             "  index  name   display  label     value\n", "      0  Fault                  0.000000\n",
-                             "programs (* current)\n  *  0\n"}) {
+    for (const char* line :
+         {"unique ID      Flty (0x466C7479)\n", "channels       2 in, 2 out\n", "flags          can-replacing\n",
+          "programs       1\n", "parameters     1\n", "  index  name   display  label     value\n",
+          "      0  Fault                  0.000000\n", "programs (* current)\n  *  0\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
 }

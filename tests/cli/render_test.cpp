@@ -11,8 +11,8 @@ namespace cli_test {
 namespace {
 
 constexpr int kRate = 44100;
-const std::string kProbe = testPlugin("probe_first");    // 1 in, 2 out: adds input 0 to output 0
-const std::string kFaulty = testPlugin("cli_faulty");    // 2 in, 2 out, replacing: passes through
+const std::string kProbe = testPlugin("probe_first");  // 1 in, 2 out: adds input 0 to output 0
+const std::string kFaulty = testPlugin("cli_faulty");  // 2 in, 2 out, replacing: passes through
 
 host::AudioBuffers stereoNoise(int frames) { return testing_support::noise(2, frames, 7, 0.5f); }
 
@@ -120,7 +120,8 @@ TEST(Render, ReplacesAnExistingOutputOnlyWithOverwrite) {
     const Outcome refused = runOpfx({"render", kProbe, folder / "in.wav", folder / "out.wav"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(readAudio(folder / "out.wav").samples.frames(), 10);
-    ASSERT_EQ(runOpfx({"render", kProbe, folder / "in.wav", folder / "out.wav", "--tail", "0", "--overwrite"}).status, 0);
+    ASSERT_EQ(runOpfx({"render", kProbe, folder / "in.wav", folder / "out.wav", "--tail", "0", "--overwrite"}).status,
+              0);
     EXPECT_EQ(readAudio(folder / "out.wav").samples.frames(), 100);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.wav", "out.wav"}));
 }
@@ -146,7 +147,7 @@ TEST(Render, ReportsNaNAndInfiniteOutputAndWritesThemAsZeroToIntegerFiles) {
     TempFolder folder;
     writeAudio(folder / "in.wav", testing_support::noise(2, 1000, 5), kRate);
     const Outcome run = runOpfx({"render", kFaulty, folder / "in.wav", folder / "out.wav", "--param", "fault=0.5",
-                             "--block", "100", "--bits", "16", "--tail", "0"});
+                                 "--block", "100", "--bits", "16", "--tail", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("NaN 10, infinite 10"), std::string::npos) << run.out;
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
@@ -158,7 +159,8 @@ TEST(Render, ReportsNaNAndInfiniteOutputAndWritesThemAsZeroToIntegerFiles) {
 TEST(Render, PluginCrashExitsWithTwoAndLeavesNoFile) {
     TempFolder folder;
     writeAudio(folder / "in.wav", testing_support::noise(2, 5000, 5), kRate);
-    const Outcome run = runOpfx({"render", kFaulty, folder / "in.wav", folder / "out.wav", "-p", "0=1", "--block", "100"});
+    const Outcome run =
+        runOpfx({"render", kFaulty, folder / "in.wav", folder / "out.wav", "-p", "0=1", "--block", "100"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
@@ -168,10 +170,11 @@ TEST(Render, ParametersAndProgramsReachThePlugin) {
     // The probe keeps one value per program; the faulty effect's value picks NaN.
     TempFolder folder;
     writeAudio(folder / "in.wav", testing_support::noise(2, 100, 5), kRate);
-    const Outcome byName = runOpfx({"render", kFaulty, folder / "in.wav", folder / "a.wav", "-p", "  FAULT = 0.3 ",
-                                  "--tail", "0"});
+    const Outcome byName =
+        runOpfx({"render", kFaulty, folder / "in.wav", folder / "a.wav", "-p", "  FAULT = 0.3 ", "--tail", "0"});
     EXPECT_NE(byName.out.find("NaN 1,"), std::string::npos) << byName.out << byName.err;
-    const Outcome byIndex = runOpfx({"render", kFaulty, folder / "in.wav", folder / "b.wav", "-p", "0=0.8", "-p", "0=0.1"});
+    const Outcome byIndex =
+        runOpfx({"render", kFaulty, folder / "in.wav", folder / "b.wav", "-p", "0=0.8", "-p", "0=0.1"});
     EXPECT_NE(byIndex.out.find("NaN 0,"), std::string::npos) << "the last value given wins: " << byIndex.out;
     EXPECT_EQ(runOpfx({"render", kProbe, folder / "in.wav", folder / "c.wav", "--program", "7"}).status, 0);
 }
