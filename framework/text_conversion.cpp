@@ -18,9 +18,9 @@ void fixedPointText(float value, char* text) {
     const bool negative = d < 0;
     if (negative) d = -d;
     // Seven integer digits (six with a sign) fill the eight characters with the
-    // point; anything wider cannot be shown and gets the overflow text.
-    const Real limit = negative ? Real(999999.0) : Real(9999999.0);
-    if (!(d <= limit)) {  // also catches NaN
+    // point; a wider integer part cannot be shown and gets the overflow text.
+    const Real limit = negative ? Real(1000000.0) : Real(10000000.0);
+    if (!(d < limit)) {  // also catches NaN
         std::memcpy(text, kOverflowText, sizeof kOverflowText);
         return;
     }

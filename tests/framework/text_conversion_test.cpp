@@ -45,6 +45,9 @@ TEST_P(TextConversions, TextsForEveryConversion) {
         {floatText, 0.1f, "0.100000"},
         {floatText, 1234567.0f, "1234567."},
         {floatText, -123456.0f, "-123456."},
+        // Six integer digits and the sign fill the eight characters; the fraction is dropped.
+        {floatText, -999999.5f, "-999999."},
+        {floatText, 9999999.0f, "9999999."},
         {floatText, 100000000.0f, " Huge!  "},
         {floatText, 99999999.0f, " Huge!  "},
         {floatText, -10000000.0f, " Huge!  "},
