@@ -9,7 +9,13 @@ extern "C" __attribute__((visibility("default"))) AEffect* pluginEntry(audioMast
 AEffect* pluginEntry(audioMasterCallback audioMaster) {
     // A host must answer the version query; without a callback there is no host.
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-    EffectBase* effect = createEffectInstance(audioMaster);
+    // A construction that fails (out of memory) must not unwind into the host.
+    EffectBase* effect = nullptr;
+    try {
+        effect = createEffectInstance(audioMaster);
+    } catch (...) {
+        return nullptr;
+    }
     if (!effect) return nullptr;
 #ifdef OPFX_ANNOUNCE_REPLACING
     // Both entry points give the same audio, so hosts that insist on

@@ -18,6 +18,12 @@ TEST(Entry, RefusesHostThatAnswersVersionZero) {
     EXPECT_TRUE(RawHost::events().empty()) << "nothing may be created";
 }
 
+// The failure stays inside the library: the host gets no record, not an exception.
+TEST(Entry, EffectThatCannotBeConstructedGivesNull) {
+    RawHost host("probe_unconstructible");
+    EXPECT_EQ(host.create(), nullptr);
+}
+
 TEST(Entry, FreshRecordCarriesTheEffectBaseDefaults) {
     RawHost host("probe_first");
     AEffect* e = host.create();
