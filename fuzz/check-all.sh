@@ -5,6 +5,7 @@
 #   2. many instances on several threads at once under the thread sanitizer
 #   3. open/close and load/unload cycles under the leak sanitizer, heap and
 #      resident memory flat
+#   4. a burst and then a long silence: every output ends in exact zeros
 # Builds build-fuzz (clang) and build-tsan (g++) beside the main build. Exits
 # non-zero when any check fails; every check runs either way.
 set -uo pipefail
@@ -34,6 +35,10 @@ fi
 echo "== open/close and load/unload cycles, leak sanitizer"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$fuzz_build/bin/opfx_leak_check" --cycles 200 --reloads 20 "$fuzz_build/plugins"
 count $? "the leak check"
+
+echo "== a burst, then a long silence: outputs end in exact zeros"
+"$fuzz_build/bin/opfx_silence_check" --seconds 40 "$fuzz_build/plugins"
+count $? "the silence check"
 
 echo "robustness: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

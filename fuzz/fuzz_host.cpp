@@ -280,6 +280,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::exit(2);
     }
     pluginName = path;
+    // Without a host callback, or from a host that answers 0 to the version query,
+    // the entry creates nothing.
+    if (library->callEntry(nullptr)) fail("the entry created an effect without a host callback");
+    if (library->callEntry([](AEffect*, std::int32_t, std::int32_t, std::intptr_t, void*, float) -> std::intptr_t { return 0; }))
+        fail("the entry created an effect for a host that answered 0 to the version query");
     if (!robustness::installAllocationHooks()) {
         std::fprintf(stderr, "opfx-fuzz: the sanitizer runtime refused the allocation hooks\n");
         std::exit(2);

@@ -4,7 +4,7 @@
 #   fuzz/run.sh [-t SECONDS] [-j JOBS] [--merge | --replay] [PLUG-IN...]
 #
 #   -t SECONDS  fuzzing time per plug-in (default 20, or OPFX_FUZZ_SECONDS)
-#   -j JOBS     plug-ins fuzzed at once (default: half the cores)
+#   -j JOBS     plug-ins fuzzed at once (default: the cores, at most 4)
 #   --merge     afterwards add what the run found, minimised, to fuzz/corpus/<plug-in>
 #   --replay    no fuzzing: run the stored corpus and fuzz/crashes-found once
 #   PLUG-IN     names such as noisegate; default: every .so in <build>/plugins
@@ -18,7 +18,7 @@ root=$(dirname "$here")
 build=${OPFX_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${OPFX_FUZZ_SECONDS:-20}
 cores=$(nproc 2>/dev/null || echo 2)
-jobs=$(( cores / 2 > 0 ? cores / 2 : 1 ))
+jobs=$(( cores < 4 ? cores : 4 ))
 mode=fuzz
 names=()
 while [ $# -gt 0 ]; do
