@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-debian.sh
 tools/build.sh build -DCMAKE_BUILD_TYPE=Release -DOPFX_BUILD_TESTS=OFF
-build/bin/opfx demo "${1:-out/demo}"
+build/bin/opfx demo "${1:-out/demo}" --overwrite
