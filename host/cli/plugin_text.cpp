@@ -43,6 +43,11 @@ void appendUtf8(char32_t code, std::string& out) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+void appendWord(std::string& words, const char* word) {
+    if (!words.empty()) words += ' ';
+    words += word;
+}
+
 }  // namespace
 
 std::string flagWords(std::int32_t flags) {
@@ -50,12 +55,12 @@ std::string flagWords(std::int32_t flags) {
     std::int32_t known = 0;
     for (const auto& [flag, word] : kFlagWords) {
         known |= flag;
-        if (flags & flag) words += (words.empty() ? "" : " ") + std::string(word);
+        if (flags & flag) appendWord(words, word);
     }
     if (const std::int32_t other = flags & ~known) {
         char hex[24];
         std::snprintf(hex, sizeof hex, "other-0x%X", static_cast<unsigned>(other));
-        words += (words.empty() ? "" : " ") + std::string(hex);
+        appendWord(words, hex);
     }
     return words.empty() ? "none" : words;
 }
