@@ -335,6 +335,68 @@ TEST(FxChainChorus, BothOutputsComeFromTheFirstSignal) {
     }
 }
 
+// The triangle the chorus sweeps with, read at a table position: 32768 entries per cycle,
+// rising from 0 through +1 and −1 back to 0, linearly interpolated between entries.
+float triangleAt(double position) {
+    constexpr double kLength = 32768.0;
+    const auto entry = [&](double i) {
+        const double u = std::fmod(4.0 * i / kLength + 1.0, 4.0);
+        return static_cast<float>(u < 2.0 ? u - 1.0 : 3.0 - u);
+    };
+    const double whole = std::floor(position);
+    const double fraction = position - whole;
+    const double i = std::fmod(whole, kLength);
+    return static_cast<float>((1.0 - fraction) * entry(i) + fraction * entry(i + 1.0));
+}
+
+// The chorus written from its description, on L = input / 2 (phaser off, echo level 0):
+// the base delay swept by depth × triangle, read between two samples, with feedback.
+Stereo sweptChorus(const std::vector<float>& input, double rateHz, int baseDelay, float depthSamples,
+                   float feedback) {
+    const float samplePeriod = 1.0f / 44100.0f;
+    const double step = rateHz * static_cast<double>(samplePeriod) * 32768.0;
+    std::vector<float> line(8192, 0.0f);
+    int write = 0;
+    double position = 0.0;
+    float chorus = 0.0f;
+    Stereo out;
+    for (float x : input) {
+        const auto l = static_cast<float>(x / 2.0);
+        const auto d = static_cast<float>(baseDelay + depthSamples * static_cast<double>(triangleAt(position)));
+        position += step;
+        const auto whole = static_cast<float>(std::nearbyint(static_cast<double>(d) - 0.5));
+        const double fraction = static_cast<double>(d) - whole;
+        const auto xc = static_cast<float>(l + static_cast<double>(feedback) * chorus);
+        const int newer = (write - static_cast<int>(whole)) & 8191;
+        line[static_cast<std::size_t>(write)] = xc;
+        chorus = static_cast<float>((1.0 - fraction) * line[static_cast<std::size_t>(newer)] +
+                                    fraction * line[static_cast<std::size_t>((newer - 1) & 8191)]);
+        write = (write + 1) & 8191;
+        out.left.push_back(chorus + xc);
+        out.right.push_back(chorus - xc);
+    }
+    return out;
+}
+
+TEST(FxChainChorus, SweepsTheBaseDelayWithATriangle) {
+    // 12 ms (529 samples) swept by 40 % of it, feedback gain 0.5. A fresh instance sweeps at
+    // 1 Hz until a program is selected again; the rate change selects program 0 and its
+    // 0.9 Hz.
+    std::vector<float> input;  // never near silence, so the line always moves on
+    for (int i = 0; i < 44100; ++i) input.push_back(static_cast<float>(0.3 + 0.2 * std::sin(i * 0.01)));
+    for (const bool rateSet : {false, true}) {
+        auto plugin = openPlugin("fxchain");
+        if (rateSet) plugin->setSampleRate(44100.0f);
+        plugin->setParameter(kPhaser, 0.0f);
+        plugin->setParameter(kDlyLevel, 0.0f);
+        plugin->setParameter(kChoFdbk, 0.75f);
+        const double rateHz = rateSet ? static_cast<float>(10.0 * 0.3f * 0.3f) : 1.0;
+        const auto depth = static_cast<float>(0.4f * 529.0);
+        expectClose(render(*plugin, input), sweptChorus(input, rateHz, 529, depth, 0.5f), 1e-6,
+                    rateSet ? "after a rate change" : "fresh instance");
+    }
+}
+
 TEST(FxChainChorus, NearSilenceHoldsTheLineStill) {
     // A loop input of 1e-8 or less leaves the line untouched and the chorus output at 0:
     // after an impulse and silence, the impulse never comes out of the line.
