@@ -323,15 +323,26 @@ TEST(TapeEchoSilence, DecayingEchoesEndInExactZeros) {
     }
 }
 
-TEST(TapeEchoState, SuspendEmptiesTheEchoes) {
-    auto plugin = plainTaps(1000.0f, delayForMs(100));
-    plugin->setParameter(kFeedBack, 0.9f);
-    render(*plugin, unitImpulse(120));
-    plugin->suspend();
-    plugin->resume();
-    const Stereo out = render(*plugin, silence(1000));
-    EXPECT_TRUE(nonzeroSamples(out.left).empty());
-    EXPECT_TRUE(nonzeroSamples(out.right).empty());
+TEST(TapeEchoState, SuspendAndRateChangesEmptyTheEchoes) {
+    // Stopped right after the long tap gave its echo: the lines hold the short tap's echo on
+    // its way round, and the long tap's output waits to enter the short line. Switching the
+    // effect off and on, or setting a sample rate (the same one here), empties all of it.
+    const struct {
+        const char* action;
+        void (*apply)(host::Plugin&);
+    } actions[] = {
+        {"suspend", [](host::Plugin& p) { p.suspend(); p.resume(); }},
+        {"rate change", [](host::Plugin& p) { p.setSampleRate(1000.0f); }},
+    };
+    for (const auto& action : actions) {
+        auto plugin = plainTaps(1000.0f, delayForMs(100));
+        plugin->setParameter(kFeedBack, 0.9f);
+        render(*plugin, unitImpulse(101));
+        action.apply(*plugin);
+        const Stereo out = render(*plugin, silence(1000));
+        EXPECT_TRUE(nonzeroSamples(out.left).empty()) << action.action;
+        EXPECT_TRUE(nonzeroSamples(out.right).empty()) << action.action;
+    }
 }
 
 TEST(TapeEchoContract, ProcessingContract) {
