@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# check-plugin.sh PLUGIN.so BUILD WORK -- the real-host check of one plug-in
+# (run by tools/realhost-check.sh). Prints one line per check:
+#   PASS|FAIL|SKIP <plug-in> <check>: <detail>
+# and keeps every file of the runs under WORK/<plug-in>/.
+# Checks:
+#   identity  Ardour's scanner accepts the plug-in with the unique ID, inputs
+#             and outputs that our host reads from its record, and these are
+#             the deliverable's own (tests/realhost/plugin_identities.txt);
+#   <case>    Ardour renders the test material through it (default program on
+#             a stereo and a mono track and at 48 kHz; every parameter low,
+#             high and mixed) and our host library, replaying Ardour's calls,
+#             gives the same samples within 1e-6;
+#   direct    the plug-in rendered by Ardour without the call recorder in front
+#             gives exactly what it gave with it.
+set -u
+plugin=$1 build=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/ardour.sh"
+ardour_find || { echo "SKIP - ardour: not installed"; exit 0; }
+
+name=$(basename "$plugin" .so)
+out=$work/$name
+rm -rf "$out"
+mkdir -p "$out"
+opfx=$build/opfx
+replay=$build/bin/realhost_replay
+recorder=$build/testplugins/realhost_recorder.so
+identities=$here/../../tests/realhost/plugin_identities.txt
+seconds=2.5
+tail_seconds=1
+
+say() { echo "$1 $name $2"; }
+
+# ---- identity: our record, the deliverable's table and Ardour's scanner agree
+info=$("$opfx" info "$plugin" 2>&1) || { say FAIL "identity: opfx info cannot read it: $info"; exit 0; }
+uid=$(printf '%s\n' "$info" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
+ins=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) out/\1/p')
+outs=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) out/\2/p')
+params=$(printf '%s\n' "$info" | sed -n 's/^parameters *\([0-9]*\)$/\1/p')
+if ! printf '%s\n' "$info" | grep -q '^flags.*can-replacing'; then
+	say SKIP "all: does not announce processReplacing, which Ardour requires (configure with -DOPFX_ANNOUNCE_REPLACING=ON)"
+	exit 0
+fi
+read -r want_uid want_ins want_outs < <(awk -v n="$name" '$1 == n { print $2, $3, $4 }' "$identities")
+decimal() { # four-character code -> the signed 32-bit number Ardour prints
+	local code=$1 n=0 i
+	for i in 0 1 2 3; do n=$(( (n << 8) | $(printf '%d' "'${code:i:1}") )); done
+	echo $(( n >= 2147483648 ? n - 4294967296 : n ))
+}
+if [ -z "${want_uid:-}" ]; then
+	say FAIL "identity: $name is not in $(basename "$identities")"
+elif [ "$uid $ins $outs" != "$want_uid $want_ins $want_outs" ]; then
+	say FAIL "identity: the record says $uid $ins in $outs out, the deliverable is $want_uid $want_ins in $want_outs out"
+else
+	ardour_stage "$out/scan" "$plugin" "$name"
+	line=$(ardour_scan "$out/scan")
+	got="$(ardour_attr "$line" id) $(ardour_attr "$line" n_inputs) $(ardour_attr "$line" n_outputs) $(ardour_attr "$line" can_process_replace)"
+	if [ -z "$line" ]; then
+		say FAIL "identity: Ardour's scanner rejects it: $(tr '\n' ' ' <"$out/scan/scan.log")"
+	elif [ "$got" != "$(decimal "$uid") $ins $outs 1" ]; then
+		say FAIL "identity: Ardour reads id/ins/outs/replacing $got, the record says $(decimal "$uid") $ins $outs 1"
+	else
+		say PASS "identity: $uid ($(decimal "$uid")), $ins in, $outs out, processReplacing"
+	fi
+fi
+
+# ---- renders
+values() { # low|high|mixed -> INDEX=VALUE for every parameter
+	awk -v n="$params" -v kind="$1" 'BEGIN {
+		for (i = 0; i < n; i++) {
+			v = kind == "low" ? 0.2 : kind == "high" ? 0.8 : (0.15 + i * 0.618034) - int(0.15 + i * 0.618034)
+			printf "%d=%.3f ", i, v
+		} }'
+}
+
+# render CASE RATE CHANNELS RECORD [INDEX=VALUE...]: Ardour's render of CASE
+# into $out/CASE/ardour.wav; through the call recorder when RECORD is 1.
+render() {
+	local case=$1 rate=$2 channels=$3 record=$4 dir=$out/$1
+	shift 4
+	mkdir -p "$dir"
+	"$replay" signal "$dir/in.wav" "$rate" "$channels" "$seconds" || return 1
+	if [ "$record" = 1 ]; then
+		ardour_stage "$dir" "$recorder" "$name"
+		export OPFX_RECORD_TARGET=$plugin OPFX_RECORD_LOG=$dir/calls.log
+	else
+		ardour_stage "$dir" "$plugin" "$name"
+		unset OPFX_RECORD_TARGET OPFX_RECORD_LOG
+	fi
+	rm -f "$dir/calls.log"*
+	[ -n "$(ardour_scan "$dir")" ] || { say FAIL "$case: Ardour's scanner rejects it"; return 1; }
+	read -r _ _ frames _ < <("$replay" info "$dir/in.wav")
+	local tail=$(awk -v r="$rate" -v s="$tail_seconds" 'BEGIN { printf "%d", r * s }')
+	if ! ardour_render "$dir" "$(decimal "$uid")" "$dir/in.wav" "$dir/ardour.wav" "$rate" "$channels" "$frames" "$tail" "$@"; then
+		say FAIL "$case: Ardour could not render it: $(grep -h -E 'SESSION: FAIL|rror|egmentation' "$dir/session.log" "$dir/export.log" 2>/dev/null | head -n 3 | tr '\n' ' ')"
+		return 1
+	fi
+	local count
+	count=$(sed -n 's/^PARAMS //p' "$dir/session.log")
+	[ "$count" = "$params" ] || { say FAIL "$case: Ardour lists $count parameters, the record has $params"; return 1; }
+	read -r _ _ got_frames ARDOUR_PEAK < <("$replay" info "$dir/ardour.wav")
+	[ "$got_frames" = $((frames + tail)) ] || { say FAIL "$case: Ardour exported $got_frames frames, not $((frames + tail))"; return 1; }
+}
+
+# compare CASE RATE CHANNELS [INDEX=VALUE...]: Ardour's render against our replay of it.
+compare() {
+	local case=$1 rate=$2 channels=$3 dir=$out/$1 replayed diff
+	shift 3
+	render "$case" "$rate" "$channels" 1 "$@" || return
+	if ! replayed=$("$replay" replay "$plugin" "$dir/calls.log" "$dir/in.wav" "$dir/ardour.wav" "$dir/ours.wav" 2>&1); then
+		say FAIL "$case: $replayed"
+		return
+	fi
+	diff=$("$opfx" diff "$dir/ardour.wav" "$dir/ours.wav" --tolerance 1e-6 2>&1)
+	if [ $? = 0 ]; then
+		say PASS "$case: $replayed; Ardour's peak $ARDOUR_PEAK; $(printf '%s\n' "$diff" | grep -m 1 '^peak difference')"
+	else
+		say FAIL "$case: $replayed; $(printf '%s\n' "$diff" | tr '\n' ';')"
+	fi
+}
+
+compare default 44100 2
+compare default-mono 44100 1
+compare default-48k 48000 2
+for kind in low high mixed; do
+	# shellcheck disable=SC2046
+	compare "$kind" 44100 2 $(values "$kind")
+done
+# Ardour's pre-roll now and then runs a few frames longer or shorter, which
+# moves the modulation of a swept effect; such a run is tried again.
+for try in 1 2 3; do
+	render direct 44100 2 0 || break
+	if diff=$("$opfx" diff "$out/default/ardour.wav" "$out/direct/ardour.wav" 2>&1); then
+		say PASS "direct: Ardour's render without the recorder is identical"
+		break
+	fi
+	[ $try = 3 ] && say FAIL "direct: Ardour's render without the recorder differs: $(printf '%s\n' "$diff" | tr '\n' ';')"
+done
