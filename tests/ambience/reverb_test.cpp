@@ -132,7 +132,7 @@ TEST(ReverbIdentity, RecordDescribesAMonoInStereoOutEffect) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 11);
     EXPECT_EQ(plugin->numPrograms(), 32);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsCanMono));
     EXPECT_EQ(plugin->record()->version, 1);
 }
 

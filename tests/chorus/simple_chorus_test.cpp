@@ -87,7 +87,7 @@ TEST(SimpleChorus, Identity) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 11);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsHasClip | effFlagsHasVu | effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsHasClip | effFlagsHasVu | effFlagsCanMono));
     EXPECT_EQ(plugin->dispatch(effGetVu), 0) << "no level is measured although the meter flag is set";
 }
 

@@ -122,7 +122,7 @@ TEST(SplitChorus, Identity) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 18);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsHasVu | effFlagsHasClip);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsHasVu | effFlagsHasClip));
     EXPECT_EQ(plugin->dispatch(effGetVu), 0) << "no level is measured although the meter flag is set";
 }
 

@@ -27,7 +27,7 @@ TEST(SweepFlanger, Identity) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 17);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsHasClip | effFlagsHasVu | effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsHasClip | effFlagsHasVu | effFlagsCanMono));
     EXPECT_EQ(plugin->dispatch(effGetVu), 0);
 }
 

@@ -38,7 +38,7 @@ TEST(WideChorus, Identity) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 17);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsCanMono));
     EXPECT_EQ(plugin->dispatch(effGetVu), 0);
 }
 

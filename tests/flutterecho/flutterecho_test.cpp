@@ -70,7 +70,7 @@ TEST(TapeEchoIdentity, RecordAndPrograms) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 13);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, 0);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(0));
     for (std::int32_t program : {0, 1, 50, 98}) {
         plugin->setProgram(program);
         EXPECT_EQ(plugin->programName(), "Flutter Echo 1.2") << program;

@@ -55,8 +55,12 @@ public:
             default: break;
         }
     }
+    // Passes its input to the first output, adding or writing it.
     void process(float** inputs, float** outputs, std::int32_t frames) override {
         for (std::int32_t i = 0; i < frames; ++i) outputs[0][i] += inputs[0][i];
+    }
+    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
+        for (std::int32_t i = 0; i < frames; ++i) outputs[0][i] = inputs[0][i];
     }
     float getVu() override { return vu; }
     void open() override { report(opened); }

@@ -156,7 +156,7 @@ TEST(FxChainIdentity, RecordAndPrograms) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 13);
     EXPECT_EQ(plugin->numPrograms(), 99);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsHasClip | effFlagsHasVu | effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsHasClip | effFlagsHasVu | effFlagsCanMono));
     EXPECT_EQ(plugin->dispatch(effGetVu), 0);
     for (std::int32_t program : {0, 1, 98}) {
         plugin->setProgram(program);

@@ -93,7 +93,7 @@ TEST(PhaserIdentity, RecordDescribesAMonoInStereoOutEffect) {
     EXPECT_EQ(plugin->numOutputs(), 2);
     EXPECT_EQ(plugin->numParams(), 8);
     EXPECT_EQ(plugin->numPrograms(), 32);
-    EXPECT_EQ(plugin->flags() & ~effFlagsCanReplacing, effFlagsCanMono);
+    EXPECT_EQ(plugin->flags(), testing_support::announcedFlags(effFlagsCanMono));
     EXPECT_EQ(plugin->record()->version, 1);
 }
 

@@ -1,6 +1,7 @@
 // Shared helpers for tests that drive built plug-ins through the host library.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,12 @@
 #include "host/lib/plugin.h"
 
 namespace testing_support {
+
+// The flags a plug-in of this build announces, given the flags of its effect: a
+// build for hosts that insist on the replacing call announces it on every plug-in.
+constexpr std::int32_t announcedFlags(std::int32_t effectFlags) {
+    return OPFX_ANNOUNCES_REPLACING ? (effectFlags | effFlagsCanReplacing) : effectFlags;
+}
 
 // Path of a built plug-in by deliverable name ("noisegate" → .../plugins/noisegate.so).
 std::string pluginPath(const std::string& name);
