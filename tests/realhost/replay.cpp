@@ -91,6 +91,23 @@ void replayDispatch(host::Plugin& plugin, const HostCall& call) {
     }
 }
 
+std::vector<HostCall> splitBlocks(const std::vector<HostCall>& calls, std::int32_t maxBlockFrames) {
+    if (maxBlockFrames <= 0) return calls;
+    std::vector<HostCall> split;
+    for (const HostCall& call : calls) {
+        if (call.frames == 0) {
+            split.push_back(call);
+            continue;
+        }
+        for (std::int32_t done = 0; done < call.frames; done += maxBlockFrames) {
+            HostCall part = call;
+            part.frames = std::min(maxBlockFrames, call.frames - done);
+            split.push_back(part);
+        }
+    }
+    return split;
+}
+
 class InstanceReplay {
 public:
     InstanceReplay(host::Plugin& pluginIn, const Wiring& wiringIn, const host::AudioBuffers& materialIn,
@@ -133,7 +150,7 @@ private:
 }  // namespace
 
 Replay replay(const std::string& pluginPath, const std::vector<RecordedInstance>& recorded,
-              const host::AudioBuffers& material) {
+              const host::AudioBuffers& material, std::int32_t maxBlockFrames) {
     std::vector<const RecordedInstance*> running;
     for (const RecordedInstance& instance : recorded) {
         if (processes(instance)) running.push_back(&instance);
@@ -158,7 +175,7 @@ Replay replay(const std::string& pluginPath, const std::vector<RecordedInstance>
     for (int instance = 0; instance < wiring.instances; ++instance) {
         host::Plugin& plugin = *plugins[static_cast<std::size_t>(instance)];
         InstanceReplay player(plugin, wiring, material, result.preRollFrames, instance);
-        for (const HostCall& call : running[static_cast<std::size_t>(instance)]->calls) {
+        for (const HostCall& call : splitBlocks(running[static_cast<std::size_t>(instance)]->calls, maxBlockFrames)) {
             if (call.kind == HostCall::Kind::dispatch) {
                 replayDispatch(plugin, call);
                 continue;

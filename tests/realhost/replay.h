@@ -21,8 +21,10 @@ struct Replay {
     std::string wiring;
 };
 
-// Throws std::runtime_error saying what differs from the host's run.
+// With `maxBlockFrames` above 0, every processing call of the host is split
+// into calls of at most that many frames. Throws std::runtime_error saying
+// what differs from the host's run.
 Replay replay(const std::string& pluginPath, const std::vector<RecordedInstance>& recorded,
-              const host::AudioBuffers& material);
+              const host::AudioBuffers& material, std::int32_t maxBlockFrames = 0);
 
 }  // namespace realhost

@@ -1,12 +1,18 @@
 // realhost_replay: the part of the real-host check that runs on our side.
 //   realhost_replay signal OUT.wav RATE CHANNELS SECONDS   writes the test material
 //   realhost_replay info IN.wav                            prints "RATE CHANNELS FRAMES PEAK"
-//   realhost_replay replay PLUGIN.so LOG IN.wav EXPORT.wav OUT.wav
+//   realhost_replay replay PLUGIN.so LOG IN.wav EXPORT.wav OUT.wav [BLOCK]
 //       replays the host's run recorded in LOG (the call recorder's log) on the
 //       plug-in through our host library and writes the track's outputs as
 //       float WAV, as many frames as the host's EXPORT.wav has, from the frame
 //       where the host's export lies in the output stream (the material's
-//       first frame, unless the host's export is off by a few frames).
+//       first frame, unless the host's export is off by a few frames). With
+//       BLOCK, each of the host's processing calls is made in calls of at
+//       most BLOCK frames.
+//   realhost_replay pad IN.wav OUT.wav FRAMES [CHANNEL]
+//       IN.wav (or only its CHANNEL) after FRAMES frames of silence
+//   realhost_replay cut OUT.wav START FRAMES IN.wav...
+//       FRAMES frames from START on of the IN files, their channels side by side
 // Exit 0 done, 1 the host's run does not match (told on stderr), 2 usage.
 #include <algorithm>
 #include <cmath>
@@ -14,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "host/lib/plugin.h"
 #include "tests/realhost/call_log.h"
@@ -28,7 +35,9 @@ int usage() {
     std::fprintf(stderr,
                  "usage: realhost_replay signal OUT.wav RATE CHANNELS SECONDS\n"
                  "       realhost_replay info IN.wav\n"
-                 "       realhost_replay replay PLUGIN.so LOG IN.wav EXPORT.wav OUT.wav\n");
+                 "       realhost_replay replay PLUGIN.so LOG IN.wav EXPORT.wav OUT.wav [BLOCK]\n"
+                 "       realhost_replay pad IN.wav OUT.wav FRAMES [CHANNEL]\n"
+                 "       realhost_replay cut OUT.wav START FRAMES IN.wav...\n");
     return 2;
 }
 
@@ -53,7 +62,40 @@ int run(int argc, char** argv) {
                     static_cast<double>(peak));
         return 0;
     }
-    if (command == "replay" && argc == 7) {
+    if (command == "pad" && (argc == 5 || argc == 6)) {
+        const realhost::Sound in = realhost::readSound(argv[2]);
+        const int silence = std::atoi(argv[4]);
+        const int only = argc == 6 ? std::atoi(argv[5]) : -1;
+        if (silence < 0 || only >= in.samples.channels()) return usage();
+        const std::int32_t channels = only < 0 ? in.samples.channels() : 1;
+        realhost::Sound out{in.sampleRate, host::AudioBuffers(channels, silence + in.samples.frames())};
+        for (std::int32_t c = 0; c < channels; ++c) {
+            const auto& source = in.samples.channel(only < 0 ? c : only);
+            std::copy(source.begin(), source.end(), out.samples.channel(c).begin() + silence);
+        }
+        realhost::writeFloatWav(argv[3], out);
+        return 0;
+    }
+    if (command == "cut" && argc >= 6) {
+        const int start = std::atoi(argv[3]);
+        const int frames = std::atoi(argv[4]);
+        if (start < 0 || frames <= 0) return usage();
+        std::vector<realhost::Sound> parts;
+        std::int32_t channels = 0;
+        for (int i = 5; i < argc; ++i) {
+            parts.push_back(realhost::readSound(argv[i]));
+            channels += parts.back().samples.channels();
+        }
+        realhost::Sound out{parts[0].sampleRate, host::AudioBuffers(channels, frames)};
+        std::int32_t next = 0;
+        for (const realhost::Sound& part : parts) {
+            const host::AudioBuffers piece = realhost::excerpt(part.samples, start, frames);
+            for (std::int32_t c = 0; c < piece.channels(); ++c) out.samples.channel(next++) = piece.channel(c);
+        }
+        realhost::writeFloatWav(argv[2], out);
+        return 0;
+    }
+    if (command == "replay" && (argc == 7 || argc == 8)) {
         constexpr float kTolerance = 1e-6f;
         constexpr std::int32_t kMaxExportOffset = 256;
         const std::string plugin = argv[2];
@@ -62,7 +104,9 @@ int run(int argc, char** argv) {
         // The recorder stores as many input channels as the plug-in has; read them by its count.
         const auto probe = host::Plugin::load(plugin);
         const auto recorded = realhost::readCallLog(argv[3], probe->numInputs());
-        const realhost::Replay result = realhost::replay(plugin, recorded, material.samples);
+        const int block = argc == 8 ? std::atoi(argv[7]) : 0;
+        if (argc == 8 && block <= 0) return usage();
+        const realhost::Replay result = realhost::replay(plugin, recorded, material.samples, block);
         const auto offset = realhost::exportOffset(result.output, result.preRollFrames, exported.samples,
                                                    kTolerance, kMaxExportOffset);
         const std::int64_t start = result.preRollFrames + offset.value_or(0);

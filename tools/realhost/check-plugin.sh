@@ -9,8 +9,11 @@
 #             the deliverable's own (tests/realhost/plugin_identities.txt);
 #   <case>    Ardour renders the test material through it (default program on
 #             a stereo and a mono track and at 48 kHz; every parameter low,
-#             high and mixed) and our host library, replaying Ardour's calls,
-#             gives the same samples within 1e-6;
+#             high and mixed) and our host library, replaying Ardour's calls
+#             in Ardour's blocks and in blocks of 61 frames, gives the same
+#             samples within 1e-6;
+#   <case> opfx-render  the same, against `opfx render` of the material after
+#             Ardour's silent pre-roll;
 #   direct    the plug-in rendered by Ardour without the call recorder in front
 #             gives exactly what it gave with it.
 set -u
@@ -91,7 +94,7 @@ render() {
 	rm -f "$dir/calls.log"*
 	[ -n "$(ardour_scan "$dir")" ] || { say FAIL "$case: Ardour's scanner rejects it"; return 1; }
 	read -r _ _ frames _ < <("$replay" info "$dir/in.wav")
-	local tail=$(awk -v r="$rate" -v s="$tail_seconds" 'BEGIN { printf "%d", r * s }')
+	tail=$(awk -v r="$rate" -v s="$tail_seconds" 'BEGIN { printf "%d", r * s }')
 	if ! ardour_render "$dir" "$(decimal "$uid")" "$dir/in.wav" "$dir/ardour.wav" "$rate" "$channels" "$frames" "$tail" "$@"; then
 		say FAIL "$case: Ardour could not render it: $(grep -h -E 'SESSION: FAIL|rror|egmentation' "$dir/session.log" "$dir/export.log" 2>/dev/null | head -n 3 | tr '\n' ' ')"
 		return 1
@@ -103,20 +106,53 @@ render() {
 	[ "$got_frames" = $((frames + tail)) ] || { say FAIL "$case: Ardour exported $got_frames frames, not $((frames + tail))"; return 1; }
 }
 
-# compare CASE RATE CHANNELS [INDEX=VALUE...]: Ardour's render against our replay of it.
+# compare CASE RATE CHANNELS [INDEX=VALUE...]: Ardour's render against our
+# replay of it, in Ardour's blocks and in blocks of 61 frames.
 compare() {
-	local case=$1 rate=$2 channels=$3 dir=$out/$1 replayed diff
+	local case=$1 rate=$2 channels=$3 dir=$out/$1 replayed diff block blocks=""
 	shift 3
 	render "$case" "$rate" "$channels" 1 "$@" || return
-	if ! replayed=$("$replay" replay "$plugin" "$dir/calls.log" "$dir/in.wav" "$dir/ardour.wav" "$dir/ours.wav" 2>&1); then
-		say FAIL "$case: $replayed"
-		return
-	fi
-	diff=$("$opfx" diff "$dir/ardour.wav" "$dir/ours.wav" --tolerance 1e-6 2>&1)
-	if [ $? = 0 ]; then
-		say PASS "$case: $replayed; Ardour's peak $ARDOUR_PEAK; $(printf '%s\n' "$diff" | grep -m 1 '^peak difference')"
+	for block in "" 61; do
+		if ! replayed=$("$replay" replay "$plugin" "$dir/calls.log" "$dir/in.wav" "$dir/ardour.wav" "$dir/ours$block.wav" $block 2>&1); then
+			say FAIL "$case: $replayed"
+			return
+		fi
+		if ! diff=$("$opfx" diff "$dir/ardour.wav" "$dir/ours$block.wav" --tolerance 1e-6 2>&1); then
+			say FAIL "$case: ${block:+in blocks of $block: }$replayed; $(printf '%s\n' "$diff" | tr '\n' ';')"
+			return
+		fi
+		blocks="${blocks:+$blocks, }$(printf '%s\n' "$diff" | sed -n 's/^peak difference: \([^ ]*\).*/\1/p')${block:+ in blocks of $block}"
+	done
+	say PASS "$case: $replayed; Ardour's peak $ARDOUR_PEAK; peak difference $blocks"
+	compare_cli "$case" "$rate" "$channels" "$replayed" "$@"
+}
+
+# compare_cli CASE RATE CHANNELS REPLAY-REPORT [INDEX=VALUE...]: Ardour's render
+# against `opfx render` of the material after Ardour's pre-roll of silence,
+# one file per instance when Ardour runs one per channel.
+compare_cli() {
+	local case=$1 rate=$2 channels=$3 report=$4 dir=$out/$1 pre off tail_s c files=() args=() a diff
+	shift 4
+	pre=$(printf '%s\n' "$report" | sed -n 's/^pre-roll \([0-9]*\) frames.*/\1/p')
+	off=$(printf '%s\n' "$report" | sed -n "s/.*export is \(-*[0-9]*\) frames off.*/\1/p")
+	for a in "$@"; do args+=(--param "$a"); done
+	tail_s=$(awk -v t="$tail" -v r="$rate" 'BEGIN { printf "%.6f", (t + 2048) / r }')
+	local runs=("")
+	[ "$ins $outs" = "1 1" ] && [ "$channels" -gt 1 ] && runs=($(seq 0 $((channels - 1))))
+	for c in "${runs[@]}"; do
+		"$replay" pad "$dir/in.wav" "$dir/padded$c.wav" "$pre" $c &&
+			"$opfx" render "$plugin" "$dir/padded$c.wav" "$dir/cli$c.wav" --block 1024 --tail "$tail_s" --bits 32 \
+				--overwrite --quiet "${args[@]}" >"$dir/cli$c.log" 2>&1 || {
+			say FAIL "$case opfx-render: $(tr '\n' ' ' <"$dir/cli$c.log")"
+			return
+		}
+		files+=("$dir/cli$c.wav")
+	done
+	"$replay" cut "$dir/cli.wav" $((pre + ${off:-0})) $((frames + tail)) "${files[@]}" || return
+	if diff=$("$opfx" diff "$dir/ardour.wav" "$dir/cli.wav" --tolerance 1e-6 2>&1); then
+		say PASS "$case opfx-render: after $pre frames of silence, ${#runs[@]} run(s); $(printf '%s\n' "$diff" | grep -m 1 '^peak difference')"
 	else
-		say FAIL "$case: $replayed; $(printf '%s\n' "$diff" | tr '\n' ';')"
+		say FAIL "$case opfx-render: after $pre frames of silence; $(printf '%s\n' "$diff" | tr '\n' ';')"
 	fi
 }
 
