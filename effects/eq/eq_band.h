@@ -7,8 +7,9 @@
 //
 // A design replaces the coefficients only: bypass and the state run on. A requested
 // frequency above the sample rate itself is replaced by 0.45 × the sample rate.
-// State: the last two inputs and outputs, which clear() zeroes. While bypassed,
-// filter() returns its input and leaves the state untouched.
+// State: the last two inputs and outputs, which clear() zeroes. Samples run through
+// a Runner; while the band is bypassed, its filter() returns the input and leaves
+// the state untouched.
 #pragma once
 
 #include <cmath>
@@ -50,21 +51,56 @@ public:
 
     void setBypassed(bool state) { bypass = state ? -1 : 0; }
 
-    float filter(float x) {
-        if (bypass != 0) return x;
-        // Each feed-forward term is paired with its feedback term: at 0 dB the pairs
-        // cancel exactly, so a flat band passes its input bit for bit.
-        float y = static_cast<float>(static_cast<double>(b0) * x +
-                                     (static_cast<double>(b1) * x1 - static_cast<double>(a1) * y1) +
-                                     (static_cast<double>(b2) * x2 - static_cast<double>(a2) * y2));
-        y = flushedToZero(y);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        lastOutput = y;
-        return y;
-    }
+    // The band held in locals for one processing call, so that the per-sample
+    // loop keeps its coefficients and state in registers rather than re-reading the
+    // band after each output store. Samples, coefficients and state are widened to
+    // double, which is exact as each is a float; the state goes back into the band
+    // when the runner goes out of scope.
+    class Runner {
+    public:
+        explicit Runner(EqBand& section)
+            : band(section),
+              bypassed(section.bypass != 0),
+              b0(section.b0),
+              b1(section.b1),
+              b2(section.b2),
+              a1(section.a1),
+              a2(section.a2),
+              x1(section.x1),
+              x2(section.x2),
+              y1(section.y1),
+              y2(section.y2) {}
+        ~Runner() {
+            band.x1 = static_cast<float>(x1);
+            band.x2 = static_cast<float>(x2);
+            band.y1 = static_cast<float>(y1);
+            band.y2 = static_cast<float>(y2);
+            if (filtered) band.lastOutput = static_cast<float>(y1);
+        }
+        Runner(const Runner&) = delete;
+        Runner& operator=(const Runner&) = delete;
+
+        // x and the answer are float values.
+        double filter(double x) {
+            if (bypassed) return x;
+            // Each feed-forward term is paired with its feedback term: at 0 dB the pairs
+            // cancel exactly, so a flat band passes its input bit for bit.
+            const double y = flushedToZero(static_cast<float>(b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2)));
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            filtered = true;
+            return y;
+        }
+
+    private:
+        EqBand& band;
+        const bool bypassed;
+        const double b0, b1, b2, a1, a2;
+        double x1, x2, y1, y2;
+        bool filtered = false;
+    };
 
 private:
     struct Coefficients {

@@ -67,9 +67,12 @@ void ToneEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
     const float* in = inputs[0];
     float* out = outputs[0];
     const float gain = masterGain;
+    EqBand::Runner lo(loBand);
+    EqBand::Runner mid(midBand);
+    EqBand::Runner hi(hiBand);
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float y = hiBand.filter(midBand.filter(loBand.filter(in[i])));
-        Output::store(out[i], gain * y);
+        const double y = hi.filter(mid.filter(lo.filter(in[i])));
+        Output::store(out[i], gain * static_cast<float>(y));
     }
 }
 
