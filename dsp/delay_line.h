@@ -14,7 +14,6 @@
 // setFractionalDelay; its indices only ever advance.
 #pragma once
 
-#include <cmath>
 #include <memory>
 
 #include "dsp/op_audio_part.h"
@@ -91,8 +90,11 @@ private:
     int wrap(unsigned index) const { return static_cast<int>(index & static_cast<unsigned>(mask)); }
 
     // The delay as the whole count holds it, so that the fraction stays within 0 to 1.
+    // NaN becomes 0, as in the whole count.
     static float withinCountRange(float samples) {
-        return std::isnan(samples) ? 0.0f : std::fmin(std::fmax(samples, -2147483648.0f), 2147483648.0f);
+        const float number = samples == samples ? samples : 0.0f;
+        const float atLeastLowest = number < -2147483648.0f ? -2147483648.0f : number;
+        return atLeastLowest > 2147483648.0f ? 2147483648.0f : atLeastLowest;
     }
 
     float wholeDelay = 0.0f;

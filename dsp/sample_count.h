@@ -1,20 +1,38 @@
 // Conversions of a delay in samples, held as a floating-point number, to a whole count.
 // Every value a 32-bit count can hold converts exactly; NaN gives 0 and anything beyond
 // the 32-bit range saturates, so a wild delay can never make the conversion undefined.
+// They run per sample in swept delays, so they are written as plain comparisons that the
+// compiler keeps inline, not as calls into the maths library.
 #pragma once
 
 #include <cmath>
 #include <limits>
 
-// Truncated toward zero, as a C cast does.
-inline int truncatedSampleCount(double samples) {
-    if (std::isnan(samples)) {
-        return 0;
-    }
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::fmin(std::fmax(samples, lowest), highest));
+namespace sample_count_detail {
+
+inline constexpr double kLowest = std::numeric_limits<int>::min();
+inline constexpr double kHighest = std::numeric_limits<int>::max();
+
+// NaN becomes 0; everything else is held within the 32-bit range.
+inline double withinIntRange(double samples) {
+    const double number = samples == samples ? samples : 0.0;
+    const double atLeastLowest = number < kLowest ? kLowest : number;
+    return atLeastLowest > kHighest ? kHighest : atLeastLowest;
 }
 
-// Nearest whole count, halves to even.
-inline int nearestSampleCount(double samples) { return truncatedSampleCount(std::nearbyint(samples)); }
+}  // namespace sample_count_detail
+
+// Truncated toward zero, as a C cast does.
+inline int truncatedSampleCount(double samples) {
+    return static_cast<int>(sample_count_detail::withinIntRange(samples));
+}
+
+// Nearest whole count, halves to even (in the current rounding mode, as nearbyint). The
+// range bounds are whole numbers, so holding the value in range before rounding gives the
+// same count as rounding first. Within that range, adding and taking away 2^52 with the
+// value's sign leaves exactly the value rounded to a whole number.
+inline int nearestSampleCount(double samples) {
+    const double held = sample_count_detail::withinIntRange(samples);
+    const double shift = std::copysign(4503599627370496.0, held);  // 2^52
+    return static_cast<int>((held + shift) - shift);
+}

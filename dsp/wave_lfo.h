@@ -64,9 +64,11 @@ private:
 
     // floor(p) as an integer whose low bits are exact; a position beyond any sensible
     // range (or not a number) saturates instead of making the conversion undefined.
+    // Plain comparisons keep this inline; NaN fails the first one and goes to -2^62.
     static std::int64_t indexOf(double whole) {
         constexpr double limit = 4611686018427387904.0;  // 2^62
-        return static_cast<std::int64_t>(std::fmin(std::fmax(whole, -limit), limit));
+        const double atLeastLowest = whole > -limit ? whole : -limit;
+        return static_cast<std::int64_t>(atLeastLowest < limit ? atLeastLowest : limit);
     }
 
     std::unique_ptr<float[]> ownTable;  // second revision only
