@@ -8,8 +8,8 @@ namespace plot {
 namespace {
 
 constexpr Colour kChannelColours[] = {
-    {0.12, 0.42, 0.75}, {0.90, 0.40, 0.05}, {0.15, 0.60, 0.25}, {0.75, 0.15, 0.20},
-    {0.50, 0.35, 0.70}, {0.55, 0.35, 0.25},
+    {0.12, 0.42, 0.75}, {0.90, 0.40, 0.05}, {0.15, 0.60, 0.25},
+    {0.75, 0.15, 0.20}, {0.50, 0.35, 0.70}, {0.55, 0.35, 0.25},
 };
 
 }  // namespace
@@ -33,7 +33,9 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface);
 }
 
-void Canvas::setColour(Colour colour) { cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha); }
+void Canvas::setColour(Colour colour) {
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+}
 
 void Canvas::useFont(double size, bool bold) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
@@ -89,8 +91,12 @@ void Canvas::writePng(const std::string& path) {
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, which cairo finds its fonts through, keeps what it loads for the
 // life of the process and never frees some of it; the leak checker of a
-// sanitizer build is told that this is not ours.
+// sanitizer build is told that this is not ours, and keeps quiet about it so
+// that a program's error output stays its own.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }
 #endif

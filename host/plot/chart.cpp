@@ -62,7 +62,9 @@ std::vector<double> ticksOf(const Axis& axis) {
         return ticks;
     }
     const double step = linearStep(axis.high - axis.low);
-    for (double v = std::ceil(axis.low / step - 1e-9) * step; v <= axis.high + 1e-9 * step; v += step) ticks.push_back(v);
+    for (double v = std::ceil(axis.low / step - 1e-9) * step; v <= axis.high + 1e-9 * step; v += step) {
+        ticks.push_back(v);
+    }
     return ticks;
 }
 
@@ -109,7 +111,8 @@ void Chart::drawFrame(const std::string& title) {
     cairo_stroke(cr);
 
     paper.setColour(kInk);
-    cairo_rectangle(cr, std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.width), std::round(area.height));
+    cairo_rectangle(cr, std::round(area.x) + 0.5, std::round(area.y) + 0.5, std::round(area.width),
+                    std::round(area.height));
     cairo_stroke(cr);
     for (double t : ticksOf(xAxis)) {
         paper.text(pixelX(t), area.bottom() + 15.0, tickText(t, xAxis), kTickSize, Align::centre);
@@ -162,8 +165,11 @@ void Chart::curve(const std::vector<double>& xs, const std::vector<double>& ys, 
             continue;
         }
         flush();
-        if (drawing) cairo_line_to(cr, px, py);
-        else cairo_move_to(cr, px, py);
+        if (drawing) {
+            cairo_line_to(cr, px, py);
+        } else {
+            cairo_move_to(cr, px, py);
+        }
         drawing = true;
         column = px;
         low = high = last = py;
@@ -261,7 +267,8 @@ void Chart::note(const std::vector<std::string>& lines) {
     for (const auto& line : lines) width = std::max(width, paper.textWidth(line, kNoteSize));
     const double x = area.x + 6.0, y = area.y + 6.0;
     paper.setColour({1.0, 1.0, 1.0, 0.85});
-    cairo_rectangle(cr, x, y, std::min(width + 12.0, area.width - 12.0), kNoteLine * static_cast<double>(lines.size()) + 8.0);
+    cairo_rectangle(cr, x, y, std::min(width + 12.0, area.width - 12.0),
+                    kNoteLine * static_cast<double>(lines.size()) + 8.0);
     cairo_fill(cr);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         paper.text(x + 6.0, y + 4.0 + kNoteLine * static_cast<double>(i + 1) - 3.0, lines[i], kNoteSize);

@@ -64,8 +64,8 @@ void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, doub
         const auto& time = measured.times[c];
         if (!time) {
             lines.push_back(prefix + (curve.decibels.empty() ? "silent"
-                                      : curve.endKnown      ? "does not fall far enough to tell"
-                                                            : "does not die away"));
+                                      : curve.endKnown       ? "does not fall far enough to tell"
+                                                             : "does not die away"));
             continue;
         }
         chart.verticalMarker(time->seconds, colour, secondsText(time->seconds), static_cast<int>(c));
@@ -75,16 +75,17 @@ void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, doub
             const DecayFit& fit = *time->fit;
             const double end = time->extrapolated ? time->seconds : fit.toSeconds;
             chart.curve({fit.fromSeconds, end},
-                        {fit.interceptDb + fit.slopeDbPerSecond * fit.fromSeconds, fit.interceptDb + fit.slopeDbPerSecond * end},
+                        {fit.interceptDb + fit.slopeDbPerSecond * fit.fromSeconds,
+                         fit.interceptDb + fit.slopeDbPerSecond * end},
                         colour, 1.0, true);
-            line += "; fitted " + fixedText(fit.fromDb, 0) + "\xE2\x80\xA6" + fixedText(fit.toDb, 0) + " dB: 60 dB per " +
-                    secondsText(fit.secondsPer60Db());
+            line += "; fitted " + fixedText(fit.fromDb, 0) + "\xE2\x80\xA6" + fixedText(fit.toDb, 0) +
+                    " dB: 60 dB per " + secondsText(fit.secondsPer60Db());
         }
         lines.push_back(line);
     }
     if (measured.response.cut) {
-        lines.push_back("response cut at " + secondsText(static_cast<double>(measured.response.frames()) /
-                                                         measured.response.sampleRate) +
+        lines.push_back("response cut at " +
+                        secondsText(static_cast<double>(measured.response.frames()) / measured.response.sampleRate) +
                         "; the energy after it estimated");
     }
     chart.note(lines);
@@ -97,9 +98,8 @@ std::vector<ChartRow> decayRows(const DecayMeasurement& measured) {
     const double seconds = shownSeconds(measured);
     ChartRow responses;
     for (std::size_t c = 0; c < std::min(measured.response.channels.size(), kDrawnOutputs); ++c) {
-        responses.push_back([&measured, c, seconds](Canvas& canvas, Rect cell) {
-            drawResponse(canvas, cell, measured, c, seconds);
-        });
+        responses.push_back(
+            [&measured, c, seconds](Canvas& canvas, Rect cell) { drawResponse(canvas, cell, measured, c, seconds); });
     }
     ChartRow decay{[&measured, seconds](Canvas& canvas, Rect cell) { drawDecay(canvas, cell, measured, seconds); }};
     return {responses, decay};

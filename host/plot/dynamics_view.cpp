@@ -35,7 +35,9 @@ void drawStaticCurve(Canvas& canvas, Rect cell, const DynamicsMeasurement& measu
     }
     chart.curve(in, level, kRmsColour, 2.0);
     chart.curve(in, peak, kPeakColour, 2.0, true);
-    if (measured.thresholdDb) chart.verticalMarker(*measured.thresholdDb, kMarker, "threshold " + decibelText(*measured.thresholdDb));
+    if (measured.thresholdDb) {
+        chart.verticalMarker(*measured.thresholdDb, kMarker, "threshold " + decibelText(*measured.thresholdDb));
+    }
     chart.legend({{"RMS (as a sine's level)", kRmsColour}, {"peak", kPeakColour, true}, {"unchanged", kMarker, true}});
 }
 
@@ -53,8 +55,8 @@ void drawStepGain(Canvas& canvas, Rect cell, const DynamicsMeasurement& measured
     };
     Chart chart(canvas, cell,
                 {start, end,
-                 "time (s) from the rise " + decibelText(gain.step.lowDb) + " \xE2\x86\x92 " + decibelText(gain.step.highDb) +
-                     "; fall at " + fixedText(gain.step.highSeconds, 2) + " s"},
+                 "time (s) from the rise " + decibelText(gain.step.lowDb) + " \xE2\x86\x92 " +
+                     decibelText(gain.step.highDb) + "; fall at " + fixedText(gain.step.highSeconds, 2) + " s"},
                 {std::max(low, -120.0), high, "gain (dB)"},
                 "Level step: attack " + timeText(gain.attackSeconds) + ", release " + timeText(gain.releaseSeconds));
     chart.verticalMarker(0.0, kMarker);

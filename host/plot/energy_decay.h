@@ -23,17 +23,17 @@ DecayCurve energyDecay(const std::vector<float>& impulseResponse, double sampleR
 
 // A straight line through the curve between two levels, in dB over seconds.
 struct DecayFit {
-    double fromDb, toDb;           // the levels fitted between (−5 and −35 where reached)
+    double fromDb, toDb;  // the levels fitted between (−5 and −35 where reached)
     double fromSeconds, toSeconds;
-    double slopeDbPerSecond;       // negative
-    double interceptDb;            // the line's level at 0 s
+    double slopeDbPerSecond;  // negative
+    double interceptDb;       // the line's level at 0 s
 
     double secondsPer60Db() const { return -60.0 / slopeDbPerSecond; }
 };
 
 struct DecayTime {
-    double seconds;       // when the curve is 60 dB down
-    bool extrapolated;    // read from the fit because the curve does not reach −60 dB
+    double seconds;     // when the curve is 60 dB down
+    bool extrapolated;  // read from the fit because the curve does not reach −60 dB
     std::optional<DecayFit> fit;
 };
 

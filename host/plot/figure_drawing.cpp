@@ -45,7 +45,9 @@ void drawSettings(Canvas& canvas, const Figure& figure, Rect column) {
         canvas.text(valueEdge, baseline, p.display, kSettingsSize, Align::right, kInk, true);
         canvas.text(valueEdge + 6.0, baseline, p.label, kSettingsSize);
     }
-    if (figure.parameters.empty()) canvas.text(column.x + 10.0, baseline + kSettingsLine, "no parameters", kSettingsSize);
+    if (figure.parameters.empty()) {
+        canvas.text(column.x + 10.0, baseline + kSettingsLine, "no parameters", kSettingsSize);
+    }
 }
 
 }  // namespace
@@ -67,8 +69,8 @@ void drawFigure(const Figure& figure, const std::string& pngPath) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const double cellWidth = charts.width / static_cast<double>(rows[r].size());
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            rows[r][c](canvas, {charts.x + cellWidth * static_cast<double>(c), charts.y + rowHeight * static_cast<double>(r),
-                                cellWidth, rowHeight});
+            rows[r][c](canvas, {charts.x + cellWidth * static_cast<double>(c),
+                                charts.y + rowHeight * static_cast<double>(r), cellWidth, rowHeight});
         }
     }
     if (rows.empty()) canvas.text(charts.x, charts.y + 40.0, "nothing measured: the plug-in has no outputs", 14.0);

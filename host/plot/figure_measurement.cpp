@@ -10,8 +10,8 @@ namespace {
 
 std::string titleOf(host::Plugin& plugin, double sampleRate) {
     return std::filesystem::path(plugin.path()).stem().string() + "  \xE2\x80\x94  program " +
-           std::to_string(plugin.program()) + " \xE2\x80\x9C" + shownText(plugin.programName()) +
-           "\xE2\x80\x9D, " + std::to_string(static_cast<long>(std::lround(sampleRate))) + " Hz";
+           std::to_string(plugin.program()) + " \xE2\x80\x9C" + shownText(plugin.programName()) + "\xE2\x80\x9D, " +
+           std::to_string(static_cast<long>(std::lround(sampleRate))) + " Hz";
 }
 
 FrequencyMeasurement measureFrequency(host::Plugin& plugin, double sampleRate, const MeasureSettings& settings,
@@ -58,8 +58,12 @@ Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<
             case View::frequencyResponse:
                 figure.frequency = measureFrequency(plugin, sampleRate, settings, figure.parameters);
                 break;
-            case View::decay: figure.decay = measureDecay(plugin, sampleRate, settings); break;
-            case View::dynamics: figure.dynamics = measureDynamics(plugin, sampleRate, settings, figure.parameters); break;
+            case View::decay:
+                figure.decay = measureDecay(plugin, sampleRate, settings);
+                break;
+            case View::dynamics:
+                figure.dynamics = measureDynamics(plugin, sampleRate, settings, figure.parameters);
+                break;
             case View::spectrogram:
                 figure.spectrograms = measureNoiseSpectrograms(plugin, sampleRate, settings.noiseSeconds,
                                                                settings.spectrogram, settings.blockFrames);

@@ -24,7 +24,7 @@ inline constexpr float kImpulseSilence = 1e-6f;
 struct ImpulseResponse {
     double sampleRate = 0.0;
     std::vector<std::vector<float>> channels;  // one per output
-    bool cut = false;  // still sounding when the maximum length was reached
+    bool cut = false;                          // still sounding when the maximum length was reached
 
     std::size_t frames() const { return channels.empty() ? 0 : channels.front().size(); }
 };

@@ -7,8 +7,8 @@
 namespace plot {
 
 struct MagnitudeResponse {
-    double binHz = 0.0;             // spacing of the bins
-    std::vector<double> decibels;   // bin k at k × binHz, from 0 Hz to half the sample rate
+    double binHz = 0.0;            // spacing of the bins
+    std::vector<double> decibels;  // bin k at k × binHz, from 0 Hz to half the sample rate
 
     // The response at a frequency, interpolated between the two nearest bins;
     // frequencies outside 0 … half the sample rate take the nearest end.

@@ -34,10 +34,10 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 where the code page has no character.
-constexpr std::uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -56,8 +56,8 @@ std::string shownText(std::string_view text) {
 std::vector<ParameterText> parameterTexts(host::Plugin& plugin) {
     std::vector<ParameterText> texts;
     for (std::int32_t i = 0; i < plugin.numParams(); ++i) {
-        texts.push_back(
-            {shownText(plugin.parameterName(i)), shownText(plugin.parameterDisplay(i)), shownText(plugin.parameterLabel(i))});
+        texts.push_back({shownText(plugin.parameterName(i)), shownText(plugin.parameterDisplay(i)),
+                         shownText(plugin.parameterLabel(i))});
     }
     return texts;
 }

@@ -14,19 +14,19 @@ struct KnownPlugin {
 };
 
 const KnownPlugin kKnownPlugins[] = {
-    {fourCharCode("Kq1g"), {View::frequencyResponse}},             // paraeq
-    {fourCharCode("Kq1h"), {View::frequencyResponse}},             // graphiceq
-    {fourCharCode("Kq1j"), {View::frequencyResponse}},             // toneeq
-    {fourCharCode("Kq2c"), {View::decay}},                         // ambience
-    {fourCharCode("Kq5f"), {View::decay}},                         // flutterecho
-    {fourCharCode("Kq1e"), {View::decay, View::spectrogram}},      // fxchain: its echo, its phaser and chorus
-    {fourCharCode("Kq0i"), {View::dynamics}},                      // leveler
-    {fourCharCode("Kq0m"), {View::dynamics}},                      // noisegate and peaklimiter
-    {fourCharCode("Kq4d"), {View::spectrogram}},                   // simplechorus
-    {fourCharCode("Kq4b"), {View::spectrogram}},                   // widechorus
-    {fourCharCode("Kq4a"), {View::spectrogram}},                   // splitchorus
-    {fourCharCode("Kq4n"), {View::spectrogram}},                   // sweepflanger
-    {fourCharCode("KqPk"), {View::spectrogram}},                   // stagephaser
+    {fourCharCode("Kq1g"), {View::frequencyResponse}},         // paraeq
+    {fourCharCode("Kq1h"), {View::frequencyResponse}},         // graphiceq
+    {fourCharCode("Kq1j"), {View::frequencyResponse}},         // toneeq
+    {fourCharCode("Kq2c"), {View::decay}},                     // ambience
+    {fourCharCode("Kq5f"), {View::decay}},                     // flutterecho
+    {fourCharCode("Kq1e"), {View::decay, View::spectrogram}},  // fxchain: its echo, its phaser and chorus
+    {fourCharCode("Kq0i"), {View::dynamics}},                  // leveler
+    {fourCharCode("Kq0m"), {View::dynamics}},                  // noisegate and peaklimiter
+    {fourCharCode("Kq4d"), {View::spectrogram}},               // simplechorus
+    {fourCharCode("Kq4b"), {View::spectrogram}},               // widechorus
+    {fourCharCode("Kq4a"), {View::spectrogram}},               // splitchorus
+    {fourCharCode("Kq4n"), {View::spectrogram}},               // sweepflanger
+    {fourCharCode("KqPk"), {View::spectrogram}},               // stagephaser
 };
 
 }  // namespace

@@ -7,10 +7,7 @@
 namespace plot {
 
 RealSpectrum::RealSpectrum(std::size_t frameSize)
-    : size(frameSize),
-      input(fftw_alloc_real(frameSize)),
-      output(fftw_alloc_complex(frameSize / 2 + 1)),
-      plan(nullptr) {
+    : size(frameSize), input(fftw_alloc_real(frameSize)), output(fftw_alloc_complex(frameSize / 2 + 1)), plan(nullptr) {
     if (input == nullptr || output == nullptr) {
         fftw_free(input);
         fftw_free(output);

@@ -23,7 +23,7 @@ struct Spectrogram {
     double columnSeconds = 0.0;       // from one column to the next
     double firstColumnSeconds = 0.0;  // middle of the first column's span
     std::size_t bins = 0;
-    std::vector<float> decibels;      // column after column, bins within a column
+    std::vector<float> decibels;  // column after column, bins within a column
 
     std::size_t columns() const { return bins == 0 ? 0 : decibels.size() / bins; }
     float at(std::size_t column, std::size_t bin) const { return decibels[column * bins + bin]; }

@@ -74,10 +74,12 @@ void drawColourBar(Canvas& canvas, const Rect& area) {
 }
 
 void drawSpectrogram(Canvas& canvas, Rect cell, const Spectrogram& s, std::size_t c, std::size_t outputs) {
-    const double seconds = static_cast<double>(s.columns()) * s.columnSeconds + 2.0 * s.firstColumnSeconds - s.columnSeconds;
+    const double seconds =
+        static_cast<double>(s.columns()) * s.columnSeconds + 2.0 * s.firstColumnSeconds - s.columnSeconds;
     const double topHz = topFrequency(s.sampleRate);
     const std::string output = outputName(c, outputs);
-    Chart chart(canvas, cell, {0.0, std::max(seconds, 0.1), "time (s)"}, {kLowestHz, topHz, "frequency (Hz)", Scale::logarithmic},
+    Chart chart(canvas, cell, {0.0, std::max(seconds, 0.1), "time (s)"},
+                {kLowestHz, topHz, "frequency (Hz)", Scale::logarithmic},
                 "White noise through the plug-in" + (output.empty() ? "" : ", " + output) +
                     " (level against the noise that went in)",
                 kColourBarMargin);

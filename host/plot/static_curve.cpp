@@ -23,7 +23,8 @@ std::vector<LevelPoint> measureStaticCurve(host::Plugin& plugin, double sampleRa
     for (int k = 0; k <= steps; ++k) {
         const double level = settings.lowestDb + k * settings.stepDb;
         restart(plugin);
-        const host::AudioBuffers output = runMono(plugin, steadyTone(frames, period, std::pow(10.0, level / 20.0)), blockFrames);
+        const host::AudioBuffers output =
+            runMono(plugin, steadyTone(frames, period, std::pow(10.0, level / 20.0)), blockFrames);
         LevelPoint point{level, kFloorDb, kFloorDb};
         for (std::int32_t c = 0; c < output.channels(); ++c) {
             const std::span<const float> end(output.channel(c).data() + (frames - measured), measured);

@@ -12,9 +12,9 @@ namespace plot {
 
 struct StaticCurveSettings {
     double lowestDb = -80.0;
-    double highestDb = 10.0;   // floats go above full scale inside a host
+    double highestDb = 10.0;       // floats go above full scale inside a host
     double stepDb = 1.0;
-    double toneSeconds = 1.5;  // longer than the slowest attack and release of our dynamics
+    double toneSeconds = 1.5;      // longer than the slowest attack and release of our dynamics
     double measuredSeconds = 0.1;  // the end of each tone, in whole periods
 };
 

@@ -81,7 +81,8 @@ StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSett
         gain.gainDb.push_back(std::max(amplitudeDb(out / rms(in)), kGainFloorDb));
     }
     gain.attackSeconds = settling(gain, before, before + high, 0.0);
-    gain.releaseSeconds = settling(gain, before + high, before + high + after, static_cast<double>(high * p) / sampleRate);
+    gain.releaseSeconds =
+        settling(gain, before + high, before + high + after, static_cast<double>(high * p) / sampleRate);
     return gain;
 }
 

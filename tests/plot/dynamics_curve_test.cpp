@@ -31,7 +31,8 @@ TEST_P(LimiterCurve, FlatAboveTheThresholdAndUnityBelow) {
             EXPECT_NEAR(p.outputPeakDb, p.inputDb, 0.01) << p.inputDb << " dBFS in";
         } else if (p.inputDb > thresholdDb + 0.5) {
             // A peak L above the threshold T leaves at T + (L − T) / 20.
-            EXPECT_NEAR(p.outputPeakDb, thresholdDb + (p.inputDb - thresholdDb) / 20.0, 0.02) << p.inputDb << " dBFS in";
+            EXPECT_NEAR(p.outputPeakDb, thresholdDb + (p.inputDb - thresholdDb) / 20.0, 0.02)
+                << p.inputDb << " dBFS in";
             lowestAbove = std::min(lowestAbove, p.outputPeakDb);
             highestAbove = std::max(highestAbove, p.outputPeakDb);
             highestInput = p.inputDb;
@@ -58,8 +59,9 @@ TEST(LimiterStep, TheGainFollowsTheLevelAtOnceAndMatchesTheStaticCurve) {
     EXPECT_LT(*step.releaseSeconds, 0.001);
 
     // The gain held while the tone is high is what the static curve gives that level.
-    const auto high = std::find_if(figure.dynamics->curve.begin(), figure.dynamics->curve.end(),
-                                   [&](const plot::LevelPoint& p) { return std::fabs(p.inputDb - step.step.highDb) < 1e-9; });
+    const auto high =
+        std::find_if(figure.dynamics->curve.begin(), figure.dynamics->curve.end(),
+                     [&](const plot::LevelPoint& p) { return std::fabs(p.inputDb - step.step.highDb) < 1e-9; });
     ASSERT_NE(high, figure.dynamics->curve.end());
     const auto during = std::upper_bound(step.seconds.begin(), step.seconds.end(), 0.5 * step.step.highSeconds);
     EXPECT_NEAR(step.gainDb[static_cast<std::size_t>(during - step.seconds.begin())], high->gainDb(), 0.01);

@@ -53,13 +53,13 @@ TEST_P(EqualiserBandCentre, MeasuredGainAtTheCentreIsTheDisplayedGain) {
 // Mid; graphiceq 0-6 band gains at 80 Hz × 2^k.
 INSTANTIATE_TEST_SUITE_P(
     Plot, EqualiserBandCentre,
-    testing::Values(BandCase{"paraeq", 44100.0, {{1, 0.8f}}, 1, 0, false},                         // +9 dB at 1087.5 Hz
+    testing::Values(BandCase{"paraeq", 44100.0, {{1, 0.8f}}, 1, 0, false},                        // +9 dB at 1087.5 Hz
                     BandCase{"paraeq", 44100.0, {{0, 0.3f}, {1, 0.1f}, {2, 0.0f}}, 1, 0, false},  // −12 dB, 0.1 octave
-                    BandCase{"paraeq", 48000.0, {{3, 0.9f}, {4, 1.0f}}, 4, 3, false},              // +15 dB at 5859 Hz
-                    BandCase{"graphiceq", 44100.0, {{0, 1.0f}}, 0, 0, true},                        // +15 dB at 80 Hz
-                    BandCase{"graphiceq", 44100.0, {{3, 0.7f}}, 3, 3, true},                        // +6 dB at 640 Hz
-                    BandCase{"graphiceq", 96000.0, {{6, 0.0f}}, 6, 6, true},                        // −15 dB at 5120 Hz
-                    BandCase{"toneeq", 44100.0, {{0, 0.8f}, {1, 0.25f}}, 1, 0, false}));           // −7.5 dB at 4145 Hz
+                    BandCase{"paraeq", 48000.0, {{3, 0.9f}, {4, 1.0f}}, 4, 3, false},             // +15 dB at 5859 Hz
+                    BandCase{"graphiceq", 44100.0, {{0, 1.0f}}, 0, 0, true},                      // +15 dB at 80 Hz
+                    BandCase{"graphiceq", 44100.0, {{3, 0.7f}}, 3, 3, true},                      // +6 dB at 640 Hz
+                    BandCase{"graphiceq", 96000.0, {{6, 0.0f}}, 6, 6, true},                      // −15 dB at 5120 Hz
+                    BandCase{"toneeq", 44100.0, {{0, 0.8f}, {1, 0.25f}}, 1, 0, false}));  // −7.5 dB at 4145 Hz
 
 TEST(EqualiserResponse, MasterGainShiftsTheWholeResponse) {
     // Master at 1.0 doubles the output: +6.02 dB everywhere while the bands are off.

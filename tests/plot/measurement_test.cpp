@@ -105,7 +105,8 @@ TEST(Spectrogram, ATonePeaksInItsBinAndWhiteNoiseReadsZeroDecibels) {
     const double binHz = kRate / static_cast<double>(settings.frameSize);
     std::vector<float> tone(static_cast<std::size_t>(kRate));
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * binHz * static_cast<double>(i) / kRate));
+        tone[i] =
+            static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * binHz * static_cast<double>(i) / kRate));
     }
     const plot::Spectrogram toneSpectrogram = plot::spectrogram(tone, kRate, 1.0, settings);
     ASSERT_GT(toneSpectrogram.columns(), 10u);
@@ -136,7 +137,8 @@ TEST(Levels, SteadyTonesReadTheirPeakLevel) {
     EXPECT_EQ(plot::tonePeriodFrames(8000.0), 8);
     EXPECT_EQ(plot::tonePeriodFrames(1000.0), 4);
     for (double db : {0.0, -20.0, -80.0}) {
-        const std::vector<float> tone = plot::steadyTone(static_cast<std::size_t>(10 * period), period, std::pow(10.0, db / 20.0));
+        const std::vector<float> tone =
+            plot::steadyTone(static_cast<std::size_t>(10 * period), period, std::pow(10.0, db / 20.0));
         EXPECT_NEAR(plot::sineLevelDb(tone), db, 1e-4);
         EXPECT_NEAR(plot::peakDb(tone), db, 1e-4);
     }

@@ -19,9 +19,10 @@ TEST(ParameterTexts, NumbersAreReadOnlyFromTextsThatAreNumbers) {
         std::optional<double> number;
     };
     const Case cases[] = {
-        {"  1087.50", 1087.5}, {"  -37.33", -37.33}, {"+6.00", 6.0}, {"   2104", 2104.0}, {"    80 ", 80.0},
-        {"   44%", std::nullopt}, {"    Off  ", std::nullopt}, {"  0:100", std::nullopt}, {"   -\xB0\xB0  ", std::nullopt},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"12 dB", std::nullopt},
+        {"  1087.50", 1087.5},       {"  -37.33", -37.33},      {"+6.00", 6.0},
+        {"   2104", 2104.0},         {"    80 ", 80.0},         {"   44%", std::nullopt},
+        {"    Off  ", std::nullopt}, {"  0:100", std::nullopt}, {"   -\xB0\xB0  ", std::nullopt},
+        {"", std::nullopt},          {"   ", std::nullopt},     {"12 dB", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(plot::numberIn(c.text), c.number) << '"' << c.text << '"';
 }
@@ -30,7 +31,9 @@ TEST(ParameterTexts, NumbersReadTheSameUnderADecimalCommaLocale) {
     testing_support::CommaLocale comma;
     if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     EXPECT_EQ(plot::numberIn("  1087.50"), 1087.5);
-    EXPECT_EQ(plot::fixedText(-2.5, 2), "\xE2\x88\x92" "2.50");
+    EXPECT_EQ(plot::fixedText(-2.5, 2),
+              "\xE2\x88\x92"
+              "2.50");
 }
 
 TEST(ParameterTexts, ShownTextsAreTrimmedUtf8) {
@@ -42,9 +45,8 @@ TEST(ParameterTexts, ShownTextsAreTrimmedUtf8) {
 
 TEST(ParameterTexts, BandsComeFromHertzUnitsAndFromNumericLabels) {
     const std::vector<plot::ParameterText> parametric{
-        {"Mid", "1087.50", "Hz"}, {"Mid", "6.00", "dB"}, {"Mid", "2.05", "Octaves"},
-        {"Lo", "0.00", "dB"},     {"Lo", "80.38", "Hz"}, {"Master", "0.00", "dB"},
-        {"Cutoff", "Off", "Hz"},
+        {"Mid", "1087.50", "Hz"}, {"Mid", "6.00", "dB"},    {"Mid", "2.05", "Octaves"}, {"Lo", "0.00", "dB"},
+        {"Lo", "80.38", "Hz"},    {"Master", "0.00", "dB"}, {"Cutoff", "Off", "Hz"},
     };
     const auto bands = plot::bandMarkers(parametric);
     ASSERT_EQ(bands.size(), 2u);
@@ -53,7 +55,8 @@ TEST(ParameterTexts, BandsComeFromHertzUnitsAndFromNumericLabels) {
     EXPECT_EQ(bands[1].hz, 1087.5);
     EXPECT_EQ(bands[1].text, "Mid 1087.50 Hz, 6.00 dB, 2.05 Octaves");
 
-    const std::vector<plot::ParameterText> graphic{{"dB", "3.00", "160"}, {"dB", "-15.00", "80"}, {"Master", "0.00", "dB"}};
+    const std::vector<plot::ParameterText> graphic{
+        {"dB", "3.00", "160"}, {"dB", "-15.00", "80"}, {"Master", "0.00", "dB"}};
     const auto graphicBands = plot::bandMarkers(graphic);
     ASSERT_EQ(graphicBands.size(), 2u);
     EXPECT_EQ(graphicBands[0].hz, 80.0);
@@ -75,11 +78,20 @@ TEST(PlotViews, OurPluginsByUniqueIdAndASpectrogramForAnyOther) {
         std::vector<View> views;
     };
     const Case cases[] = {
-        {"Kq1g", {View::frequencyResponse}}, {"Kq1h", {View::frequencyResponse}}, {"Kq1j", {View::frequencyResponse}},
-        {"Kq2c", {View::decay}},             {"Kq5f", {View::decay}},             {"Kq1e", {View::decay, View::spectrogram}},
-        {"Kq0i", {View::dynamics}},          {"Kq0m", {View::dynamics}},          {"Kq4d", {View::spectrogram}},
-        {"Kq4b", {View::spectrogram}},       {"Kq4a", {View::spectrogram}},       {"Kq4n", {View::spectrogram}},
-        {"KqPk", {View::spectrogram}},       {"Zz9z", {View::spectrogram}},
+        {"Kq1g", {View::frequencyResponse}},
+        {"Kq1h", {View::frequencyResponse}},
+        {"Kq1j", {View::frequencyResponse}},
+        {"Kq2c", {View::decay}},
+        {"Kq5f", {View::decay}},
+        {"Kq1e", {View::decay, View::spectrogram}},
+        {"Kq0i", {View::dynamics}},
+        {"Kq0m", {View::dynamics}},
+        {"Kq4d", {View::spectrogram}},
+        {"Kq4b", {View::spectrogram}},
+        {"Kq4a", {View::spectrogram}},
+        {"Kq4n", {View::spectrogram}},
+        {"KqPk", {View::spectrogram}},
+        {"Zz9z", {View::spectrogram}},
     };
     for (const Case& c : cases) EXPECT_EQ(plot::viewsFor(fourCharCode(c.id)), c.views) << c.id;
 }
@@ -90,7 +102,9 @@ TEST(ChartTicks, DecadesOnLogarithmicAxesAndRoundStepsOnLinearOnes) {
     EXPECT_EQ(plot::tickText(2000.0, frequency), "2k");
     const plot::Axis level{-90.0, 0.0, ""};
     EXPECT_EQ(plot::ticksOf(level), (std::vector<double>{-80, -60, -40, -20, 0}));
-    EXPECT_EQ(plot::tickText(-20.0, level), "\xE2\x88\x92" "20");
+    EXPECT_EQ(plot::tickText(-20.0, level),
+              "\xE2\x88\x92"
+              "20");
     const plot::Axis amplitude{-0.021, 0.021, ""};
     EXPECT_EQ(plot::tickText(0.01, amplitude), "0.01");
     EXPECT_EQ(plot::tickText(0.0, amplitude), "0.00");

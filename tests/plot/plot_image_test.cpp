@@ -46,8 +46,9 @@ ImageFacts readImage(const fs::path& file) {
 class PlotFolder : public testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("opfx-plot-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() /
+                 ("opfx-plot-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -55,9 +55,9 @@ TEST_P(ReverbDecay, DecayTimeIsRevT) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plot, ReverbDecay,
-                         testing::Values(DecayCase{44100.0, 0.15f, 30.0},    // 1.01 s
-                                         DecayCase{44100.0, 0.25f, 30.0},    // 2.81 s
-                                         DecayCase{48000.0, 0.2f, 30.0},     // 1.80 s
+                         testing::Values(DecayCase{44100.0, 0.15f, 30.0},   // 1.01 s
+                                         DecayCase{44100.0, 0.25f, 30.0},   // 2.81 s
+                                         DecayCase{48000.0, 0.2f, 30.0},    // 1.80 s
                                          DecayCase{44100.0, 0.25f, 1.5}));  // cut 35 dB down, extrapolated
 
 TEST(EchoDecay, TheEchoesOfTheChainDieAwayAtTheirFeedback) {
