@@ -18,5 +18,6 @@ void addInfoCommand(CLI::App& app, CommandRun& selected);
 void addRenderCommand(CLI::App& app, CommandRun& selected);
 void addDemoCommand(CLI::App& app, CommandRun& selected);
 void addDiffCommand(CLI::App& app, CommandRun& selected);
+void addPlotCommand(CLI::App& app, CommandRun& selected);
 
 }  // namespace opfx

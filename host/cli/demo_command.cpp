@@ -13,6 +13,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/demo_signal.h"
 #include "host/cli/output_file.h"
+#include "host/cli/plot_command.h"
 #include "host/cli/plugin_preparation.h"
 #include "host/cli/plugin_search.h"
 #include "host/cli/progress_bar.h"
@@ -90,7 +91,10 @@ int runDemo(const DemoOptions& options) {
                               " (build them first: cmake --build <build folder>)");
     }
     std::vector<fs::path> planned{folder / kSignalFile, folder / kSummaryFile};
-    for (const auto& plugin : plugins) planned.push_back(folder / (plugin.stem().string() + ".wav"));
+    for (const auto& plugin : plugins) {
+        planned.push_back(folder / (plugin.stem().string() + ".wav"));
+        planned.push_back(folder / (plugin.stem().string() + ".png"));
+    }
     for (const auto& file : planned) refuseExistingOutput(file, options.overwrite);
     std::error_code error;
     fs::create_directories(folder, error);
@@ -106,6 +110,7 @@ int runDemo(const DemoOptions& options) {
         const std::string name = plugin.stem().string();
         try {
             addRows(table, name, renderDemo(plugin, signal, folder / (name + ".wav"), options));
+            writeDefaultPlot(plugin, folder / (name + ".png"), DemoSignal::kSampleRate);
         } catch (const std::exception& e) {  // one plug-in that fails does not stop the others
             std::fprintf(stderr, "opfx: demo: %s: %s\n", name.c_str(), e.what());
             table.add({name, "", "failed"});
@@ -135,7 +140,8 @@ void addDemoCommand(CLI::App& app, CommandRun& selected) {
                     "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
                     "RMS of each input and output channel, the output samples beyond full scale (or\n" +
                     "NaN or infinite) and the plug-in's speed in times real time. The files are\n" +
-                    "24-bit WAV. See opfx --help for the exit status.");
+                    "24-bit WAV. Beside each, OUTDIR/<plug-in>.png is its response plot (see\n" +
+                    "opfx plot --help). See opfx --help for the exit status.");
     command->add_option("OUTDIR", options->outputFolder, "Folder for the files (default opfx-demo)");
     command->add_option("--plugins", options->pluginFolder, "Folder of plug-ins to play (default the build's)");
     command->add_flag("--overwrite", options->overwrite, "Replace files of an earlier demo");

@@ -56,10 +56,11 @@ int main(int argc, char** argv) {
     opfx::addRenderCommand(app, selected);
     opfx::addDemoCommand(app, selected);
     opfx::addDiffCommand(app, selected);
+    opfx::addPlotCommand(app, selected);
 
     if (std::string word; unknownCommand(app, argc, argv, word)) {
         return fail(opfx::exitUsage,
-                    "unknown command '" + word + "' (commands: list, info, render, demo, diff; see opfx --help)");
+                    "unknown command '" + word + "' (commands: list, info, render, demo, diff, plot; see opfx --help)");
     }
     try {
         app.parse(argc, argv);

@@ -1,0 +1,106 @@
+#include "host/cli/plot_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "host/cli/command_error.h"
+#include "host/cli/commands.h"
+#include "host/cli/output_file.h"
+#include "host/cli/plugin_preparation.h"
+#include "host/cli/plugin_search.h"
+#include "host/plot/figure.h"
+
+namespace opfx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kPlotBlock = 512;
+
+constexpr const char* kPlotFooter =
+    "What is drawn depends on the plug-in. Equalisers: the magnitude response in dB\n"
+    "from 20 Hz to 20 kHz, taken from the impulse response, with the bands marked.\n"
+    "Reverb and echoes: the impulse response of each output and its energy decay,\n"
+    "with the time it takes to fall 60 dB (extrapolated from a -5 to -35 dB fit\n"
+    "where it does not get there). Dynamics: the output level of steady 1 kHz\n"
+    "tones against their input level, and the gain over time for a step in level.\n"
+    "Choruses, flanger, phaser and any plug-in that is not ours: spectrograms of\n"
+    "white noise through it. Every plot lists the plug-in's settings.\n"
+    "\n"
+    "The plug-in gets the sample rate and the block size, then the program and the\n"
+    "parameter values, then mains on; each measurement starts after mains off and\n"
+    "on. The image is 1200 x 900 pixels.";
+
+struct PlotOptions {
+    std::string plugin;
+    std::string output;
+    std::optional<std::int32_t> program;
+    std::vector<std::string> parameters;
+    int sampleRate = 44100;
+    bool overwrite = false;
+    bool quiet = false;
+};
+
+bool namesPng(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png";
+}
+
+int runPlot(const PlotOptions& options) {
+    const fs::path pluginFile = findPlugin(options.plugin);
+    if (!namesPng(options.output)) throw usageError("OUT: " + options.output + " is not a .png file");
+    const auto plugin = host::Plugin::load(pluginFile.string());
+    const auto parameters = resolveParameters(*plugin, options.parameters);
+    checkProgram(*plugin, options.program);
+    refuseExistingOutput(options.output, options.overwrite);
+    writePlot(*plugin, options.output, options.sampleRate, options.program, parameters);
+    if (!options.quiet) std::printf("%s: plot written to %s\n", pluginFile.stem().c_str(), options.output.c_str());
+    return exitSuccess;
+}
+
+}  // namespace
+
+void writePlot(host::Plugin& plugin, const fs::path& image, int sampleRate, std::optional<std::int32_t> program,
+               const std::vector<ParameterSetting>& parameters) {
+    preparePlugin(plugin, sampleRate, kPlotBlock, program, parameters);
+    try {
+        plot::plotPlugin(plugin, sampleRate, image.string());
+    } catch (const std::runtime_error& e) {
+        throw processingError(e.what());
+    }
+    plugin.suspend();
+}
+
+void writeDefaultPlot(const fs::path& pluginFile, const fs::path& image, int sampleRate) {
+    const auto plugin = host::Plugin::load(pluginFile.string());
+    writePlot(*plugin, image, sampleRate, std::nullopt, {});
+}
+
+void addPlotCommand(CLI::App& app, CommandRun& selected) {
+    auto options = std::make_shared<PlotOptions>();
+    CLI::App* command = app.add_subcommand("plot", "Measure a plug-in and draw its response plot as a PNG image");
+    command->footer(kPlotFooter);
+    command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
+    command->add_option("OUT", options->output, "Image file to write (.png)")->required();
+    command->add_option("--program", options->program, "Program to select (from 0)")->check(CLI::NonNegativeNumber);
+    command
+        ->add_option("--param,-p", options->parameters,
+                     "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "
+                     "surrounding blanks; may be repeated")
+        ->allow_extra_args(false);
+    command->add_option("--rate", options->sampleRate, "Sample rate to measure at (default 44100)")
+        ->check(CLI::Range(1000, 768000));
+    command->add_flag("--overwrite", options->overwrite, "Replace an existing image");
+    command->add_flag("--quiet,-q", options->quiet, "Say nothing on success");
+    command->callback([&selected, options] { selected = [options] { return runPlot(*options); }; });
+}
+
+}  // namespace opfx
