@@ -14,6 +14,10 @@ if [ "$kind" = address ]; then
     exit 1
   fi
   [ -f "$dir/CMakeCache.txt" ] || options+=(-DCMAKE_CXX_COMPILER=clang++)
+else
+  # g++ links its sanitizer runtime into each plug-in, which the plug-ins'
+  # no-undefined-symbols link rule needs.
+  [ -f "$dir/CMakeCache.txt" ] || options+=(-DCMAKE_CXX_COMPILER=g++)
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -6,8 +6,8 @@
 // close, in any order. Every call must come back without a sanitizer report;
 // every text the plug-in writes must end within the host's buffer with nothing
 // touched after its terminator; a program name read back must be a prefix of the
-// one the host set; and processing must not allocate after an instance's first
-// block.
+// one the host set; an index outside the parameters must read 0; and processing
+// must not allocate after an instance's first block.
 //
 // The library is named by the environment variable OPFX_FUZZ_PLUGIN.
 #include <cstdint>
@@ -47,6 +47,14 @@ std::string pluginName;
     std::fprintf(stderr, "\n==opfx-fuzz== %s: %s\n", pluginName.c_str(), what.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// OPFX_FUZZ_TRACE=1 prints every host call, to read what a reproducer does.
+bool tracing = false;
+
+template <typename... Args>
+void trace(const char* format, Args... args) {
+    if (tracing) std::fprintf(stderr, format, args...);
 }
 
 // Records the host holds right now; a plug-in calls back with one of them, or
@@ -97,8 +105,8 @@ private:
         AEffect* record = instance.record;
         switch (action) {
             case 0: rawDispatch(instance); break;
-            case 1: record->setParameter(record, in.index(record->numParams), in.value()); break;
-            case 2: record->getParameter(record, in.index(record->numParams)); break;
+            case 1: setParameter(instance, in.index(record->numParams), in.value()); break;
+            case 2: getParameter(instance, in.index(record->numParams)); break;
             case 3: dispatch(instance, effSetProgram, 0, in.dispatcherValue(record->numPrograms)); break;
             case 4: setProgramName(instance, in.text()); break;
             case 5: readText(instance, effGetProgramName + in.byte() % 4, in.index(record->numParams)); break;
@@ -125,6 +133,7 @@ private:
         instance.processedOnce = false;
         instance.namesSet.clear();
         liveRecords[instance.slot] = record;
+        trace("[%d] new instance\n", instance.slot);
         dispatch(instance, effOpen);
     }
 
@@ -132,6 +141,7 @@ private:
         if (!instance.record) return;
         AEffect* record = instance.record;
         const std::intptr_t answer = record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+        trace("[%d] close\n", instance.slot);
         instance.record = nullptr;
         liveRecords[instance.slot] = nullptr;
         if (answer != 1) fail("effClose answered " + std::to_string(answer) + " instead of 1");
@@ -148,7 +158,11 @@ private:
 
     std::intptr_t dispatch(Instance& instance, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f) {
-        return instance.record->dispatcher(instance.record, opcode, index, value, ptr, opt);
+        const std::intptr_t answer = instance.record->dispatcher(instance.record, opcode, index, value, ptr, opt);
+        trace("[%d] dispatcher(%d, %d, %lld, %s, %g) -> %lld\n", instance.slot, opcode, index,
+              static_cast<long long>(value), ptr ? "text" : "null", static_cast<double>(opt),
+              static_cast<long long>(answer));
+        return answer;
     }
 
     std::int32_t currentProgram(Instance& instance) {
@@ -181,6 +195,7 @@ private:
         hostText.reset();
         dispatch(instance, opcode, index, 0, hostText.data());
         checkText(hostText, opcode, index);
+        trace("    text '%s'\n", hostText.text().c_str());
         if (opcode == effGetProgramName) checkProgramName(instance, program, hostText.text());
     }
 
@@ -209,10 +224,25 @@ private:
         }
     }
 
+    void setParameter(Instance& instance, std::int32_t index, float value) {
+        instance.record->setParameter(instance.record, index, value);
+        trace("[%d] setParameter(%d, %g)\n", instance.slot, index, static_cast<double>(value));
+    }
+
+    // An index outside the plug-in's parameters reads 0.
+    void getParameter(Instance& instance, std::int32_t index) {
+        AEffect* record = instance.record;
+        const float value = record->getParameter(record, index);
+        trace("[%d] getParameter(%d) -> %g\n", instance.slot, index, static_cast<double>(value));
+        if ((index < 0 || index >= record->numParams) && value != 0.0f)
+            fail("getParameter of index " + std::to_string(index) + " outside the plug-in's " +
+                 std::to_string(record->numParams) + " parameters answered " + std::to_string(value));
+    }
+
     void sweepParameters(Instance& instance, float value) {
         AEffect* record = instance.record;
         const std::int32_t count = std::min(record->numParams, kMaxSweptParameters);
-        for (std::int32_t i = 0; i < count; ++i) record->setParameter(record, i, value);
+        for (std::int32_t i = 0; i < count; ++i) setParameter(instance, i, value);
         for (std::int32_t i = 0; i < count; ++i) readText(instance, effGetParamDisplay, i);
     }
 
@@ -247,6 +277,8 @@ private:
         if (inPlace) inputs.shareFrom(outputs);
         robustness::fillSignal(in, outputs, layout & 2 ? robustness::SignalKind::fromInput : robustness::SignalKind::silence);
         robustness::fillSignal(in, inputs, robustness::SignalKind::fromInput);
+        trace("[%d] %d x %s(%d frames%s)\n", instance.slot, blocks, replacing ? "processReplacing" : "process", frames,
+              inPlace ? ", in place" : "");
         for (int block = 0; block < blocks && sampleBudget > 0; ++block) {
             sampleBudget -= static_cast<long>(length) * std::max(record->numOutputs, 1);
             AllocationWatch watch;
@@ -280,6 +312,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::exit(2);
     }
     pluginName = path;
+    tracing = std::getenv("OPFX_FUZZ_TRACE") != nullptr;
     // Without a host callback, or from a host that answers 0 to the version query,
     // the entry creates nothing.
     if (library->callEntry(nullptr)) fail("the entry created an effect without a host callback");
