@@ -4,45 +4,80 @@
 //
 // State: each section's previous input and previous output (32-bit floats). The
 // output of section n (1 to 8) is its previous output after the sample has run.
+// Samples run through a Runner.
 #pragma once
 
 #include <array>
-
-struct AllpassSection {
-    float previousInput = 0.0f;
-    float previousOutput = 0.0f;
-
-    float process(float x, float a) {
-        const float y = static_cast<float>(static_cast<double>(a) * (static_cast<double>(x) + previousOutput) -
-                                           previousInput);
-        previousInput = x;
-        previousOutput = y;
-        return y;
-    }
-};
 
 class AllpassChain {
 public:
     static constexpr int kSections = 8;
 
-    // Runs sections 1 to 4 on u, and 5 to 8 as well when allEight is set. With
-    // only four running, section 8 takes over section 4's output, so that the
-    // last output of the chain is always the one of section 8.
-    void process(float u, float a, bool allEight) {
-        float signal = u;
-        for (int n = 0; n < 4; ++n) signal = sections[n].process(signal, a);
-        if (allEight) {
-            for (int n = 4; n < kSections; ++n) signal = sections[n].process(signal, a);
-        } else {
-            sections[kSections - 1].previousOutput = signal;
+    // The chain held in locals for one processing call, so that the per-sample
+    // loop keeps its state in registers rather than re-reading it after each output
+    // store. Samples, coefficient and state are widened to double, which is exact
+    // as each is a float; the state goes back into the chain when the runner goes
+    // out of scope.
+    class Runner {
+    public:
+        explicit Runner(AllpassChain& source) : chain(source) {
+            for (int n = 0; n < kSections; ++n) {
+                previousInput[n] = chain.sections[n].previousInput;
+                previousOutput[n] = chain.sections[n].previousOutput;
+            }
         }
-    }
+        ~Runner() {
+            for (int n = 0; n < kSections; ++n) {
+                chain.sections[n].previousInput = static_cast<float>(previousInput[n]);
+                chain.sections[n].previousOutput = static_cast<float>(previousOutput[n]);
+            }
+        }
+        Runner(const Runner&) = delete;
+        Runner& operator=(const Runner&) = delete;
 
-    // Output of section n, counted from 1.
-    float output(int n) const { return sections[n - 1].previousOutput; }
+        // Runs sections 1 to 4 on u, and 5 to 8 as well when kAllEight is set. With
+        // only four running, section 8 takes over section 4's output, so that the
+        // last output of the chain is always the one of section 8. u and a are
+        // float values.
+        template <bool kAllEight>
+        void process(double u, double a) {
+            double signal = u;
+            for (int n = 0; n < 4; ++n) signal = section(n, signal, a);
+            if constexpr (kAllEight) {
+                for (int n = 4; n < kSections; ++n) signal = section(n, signal, a);
+            } else {
+                previousOutput[kSections - 1] = signal;
+            }
+        }
 
-    void clear() { sections = {}; }
+        // Output of section n, counted from 1.
+        double output(int n) const { return previousOutput[n - 1]; }
+
+        void clear() {
+            for (int n = 0; n < kSections; ++n) {
+                previousInput[n] = 0.0;
+                previousOutput[n] = 0.0;
+            }
+        }
+
+    private:
+        double section(int n, double x, double a) {
+            const double y = static_cast<float>(a * (x + previousOutput[n]) - previousInput[n]);
+            previousInput[n] = x;
+            previousOutput[n] = y;
+            return y;
+        }
+
+        AllpassChain& chain;
+        double previousInput[kSections];
+        double previousOutput[kSections];
+    };
 
 private:
-    std::array<AllpassSection, kSections> sections{};
+    struct Section {
+        float previousInput = 0.0f;
+        float previousOutput = 0.0f;
+    };
+
+    std::array<Section, kSections> sections{};
 };

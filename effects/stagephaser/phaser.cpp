@@ -141,12 +141,6 @@ void Phaser::computeSweep() {
     coefficientsValid = true;
 }
 
-void Phaser::advanceSweep(float& position, float& step) const {
-    if (position >= sweepHigh) step = 1.0f / sweepStep;
-    else if (position <= sweepLow) step = sweepStep;
-    position *= step;
-}
-
 void Phaser::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<AddToOutput>(inputs, outputs, sampleFrames);
 }
@@ -158,45 +152,90 @@ void Phaser::processReplacing(float** inputs, float** outputs, std::int32_t samp
 template <typename Output>
 void Phaser::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     if (!coefficientsValid) computeSweep();
+    const bool biPhase = modeIndex == kModeBiPhase;
+    switch (stageIndex) {
+        case 0:
+            if (biPhase) runSections<Output, 2, true>(inputs, outputs, sampleFrames);
+            else runSections<Output, 2, false>(inputs, outputs, sampleFrames);
+            break;
+        case 1:
+            if (biPhase) runSections<Output, 4, true>(inputs, outputs, sampleFrames);
+            else runSections<Output, 4, false>(inputs, outputs, sampleFrames);
+            break;
+        case 2:
+            if (biPhase) runSections<Output, 6, true>(inputs, outputs, sampleFrames);
+            else runSections<Output, 6, false>(inputs, outputs, sampleFrames);
+            break;
+        default:
+            if (biPhase) runSections<Output, 8, true>(inputs, outputs, sampleFrames);
+            else runSections<Output, 8, false>(inputs, outputs, sampleFrames);
+            break;
+    }
+}
+
+// The chains, the sweep and every constant are held in locals for the length of
+// the call, so that they stay in registers rather than being re-read after each
+// output store; the chains go back when their runners go out of scope, the sweep
+// at the end.
+template <typename Output, int kStages, bool kBiPhase>
+void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    constexpr bool kAllEight = kStages > 4;
     const float* in = inputs[0];
     float* left = outputs[0];
     float* right = outputs[1];
     const double dry = dryValue;
     const double wet = wetValue;
     const double feedback = feedbackGain;
-    const bool allEight = stageIndex > 1;
-    const bool biPhase = modeIndex == kModeBiPhase;
-    const int tap = 2 * (stageIndex + 1);
+    const bool inverted = modeIndex == kModeOut;
+    const float low = sweepLow;
+    const float high = sweepHigh;
+    const float rising = sweepStep;
+    const float falling = 1.0f / sweepStep;
+    // One sample's move along the sweep: turn at either bound, then step.
+    const auto advance = [=](float& position, float& step) {
+        if (position >= high) step = falling;
+        else if (position <= low) step = rising;
+        position *= step;
+    };
+    AllpassChain::Runner a(chainA);
+    AllpassChain::Runner b(chainB);
+    float positionA = sweepA;
+    float positionB = sweepB;
+    float stepOfA = stepA;
+    float stepOfB = stepB;
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         const float x = in[i];
-        const float u = static_cast<float>(x + feedback * chainA.output(4));
+        const float u = static_cast<float>(x + feedback * a.output(4));
         float sA;
         float sB;
         if (std::fabs(u) < kSilence) {
-            if (chainA.output(8) == 0.0f) {
+            if (a.output(8) == 0.0f) {
                 storeNothing<Output>(left[i]);
                 storeNothing<Output>(right[i]);
                 continue;
             }
             // The tail's last word, then both chains start from rest.
-            sA = static_cast<float>(wet * chainA.output(8));
-            sB = static_cast<float>(wet * chainB.output(8));
-            chainA.clear();
-            chainB.clear();
+            sA = static_cast<float>(wet * a.output(8));
+            sB = static_cast<float>(wet * b.output(8));
+            a.clear();
+            b.clear();
         } else {
-            chainA.process(u, coefficientOf(sweepA), allEight);
-            if (biPhase) chainB.process(u, coefficientOf(sweepB), allEight);
-            sA = static_cast<float>(wet * chainA.output(tap) + dry * x);
-            sB = static_cast<float>(wet * chainB.output(tap) + dry * x);
+            a.process<kAllEight>(u, coefficientOf(positionA));
+            if constexpr (kBiPhase) b.process<kAllEight>(u, coefficientOf(positionB));
+            sA = static_cast<float>(wet * a.output(kStages) + dry * x);
+            sB = static_cast<float>(wet * b.output(kStages) + dry * x);
         }
-        advanceSweep(sweepA, stepA);
-        advanceSweep(sweepB, stepB);
+        advance(positionA, stepOfA);
+        advance(positionB, stepOfB);
         Output::store(left[i], sA);
-        switch (modeIndex) {
-            case kModeIn: Output::store(right[i], sA); break;
-            case kModeOut: Output::store(right[i], -sA); break;
-            default: Output::store(right[i], sB); break;
-        }
+        if constexpr (kBiPhase) Output::store(right[i], sB);
+        else if (inverted) Output::store(right[i], -sA);
+        else Output::store(right[i], sA);
     }
+
+    sweepA = positionA;
+    sweepB = positionB;
+    stepA = stepOfA;
+    stepB = stepOfB;
 }

@@ -39,9 +39,10 @@ public:
 private:
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    // The loop for one section count (2, 4, 6 or 8) and for Bi-Phase or not.
+    template <typename Output, int kStages, bool kBiPhase>
+    void runSections(float** inputs, float** outputs, std::int32_t sampleFrames);
     void computeSweep();
-    // One sample's move along the sweep: turn at either bound, then step.
-    void advanceSweep(float& position, float& step) const;
 
     ProgramStore<phaser::PhaserProgram> programs;
 
