@@ -2,46 +2,17 @@
 // something drawn on it, and a plot that cannot be written says so.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "host/plot/figure.h"
 #include "tests/plot/plot_support.h"
+#include "tests/plot/png_reading.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ImageFacts {
-    bool valid = false;
-    int width = 0;
-    int height = 0;
-    std::size_t colouredPixels = 0;  // neither white nor grey
-};
-
-ImageFacts readImage(const fs::path& file) {
-    ImageFacts facts;
-    cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-    facts.valid = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
-    if (facts.valid) {
-        facts.width = cairo_image_surface_get_width(image);
-        facts.height = cairo_image_surface_get_height(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < facts.height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-            for (int x = 0; x < facts.width; ++x) {
-                const std::uint32_t r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
-                if (r != g || g != b) ++facts.colouredPixels;
-            }
-        }
-    }
-    cairo_surface_destroy(image);
-    return facts;
-}
 
 class PlotFolder : public testing::Test {
 protected:
@@ -79,7 +50,7 @@ TEST_P(PlotImage, IsAWholePngOfTheFigureSize) {
     const plot::Figure figure = plot::measureFigure(*plugin, 44100.0, c.views, quickSettings());
     const fs::path file = folder / (std::string(c.plugin) + ".png");
     plot::drawFigure(figure, file.string());
-    const ImageFacts facts = readImage(file);
+    const plot_testing::ImageFacts facts = plot_testing::readImage(file);
     ASSERT_TRUE(facts.valid);
     EXPECT_EQ(facts.width, plot::kFigureWidth);
     EXPECT_EQ(facts.height, plot::kFigureHeight);
@@ -110,7 +81,7 @@ TEST_F(PlotFolder, PlotPluginDrawsTheViewsOfItsUniqueId) {
     auto plugin = plot_testing::prepared("noisegate", 44100.0, {});
     const fs::path file = folder / "noisegate.png";
     plot::plotPlugin(*plugin, 44100.0, file.string());
-    const ImageFacts facts = readImage(file);
+    const plot_testing::ImageFacts facts = plot_testing::readImage(file);
     EXPECT_TRUE(facts.valid);
     EXPECT_EQ(facts.width, plot::kFigureWidth);
 }
