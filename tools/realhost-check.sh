@@ -6,7 +6,10 @@
 # and Ardour's renders of a test signal (default program, several parameter
 # settings, mono and stereo tracks, 44.1 and 48 kHz) equal, within 1e-6, what
 # our host library gives when it drives the plug-in the way Ardour did (same
-# calls, silent pre-roll, channel wiring). See tools/realhost/check-plugin.sh.
+# calls, silent pre-roll, channel wiring), and `opfx render` gives it too.
+# With all plug-ins it also checks that `cmake --install` puts them in one
+# folder in which Ardour finds them. See tools/realhost/check-plugin.sh and
+# check-install.sh.
 #
 # Without --build it configures and builds build-realhost with
 # -DOPFX_ANNOUNCE_REPLACING=ON (Ardour uses only plug-ins that announce
@@ -47,7 +50,7 @@ if grep -q '^OPFX_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
 	echo "realhost-check: SKIPPED: $build is a sanitizer build; Ardour cannot load its plug-ins"
 	exit 77
 fi
-for tool in opfx bin/realhost_replay testplugins/realhost_recorder.so; do
+for tool in bin/opfx bin/realhost_replay testplugins/realhost_recorder.so; do
 	[ -e "$build/$tool" ] || { echo "realhost-check: $build/$tool is missing; build the tree first" >&2; exit 1; }
 done
 all=0
@@ -61,6 +64,7 @@ printf '%s\n' "${plugins[@]}" |
 	xargs -d '\n' -P "$jobs" -I{} "$root/tools/realhost/check-plugin.sh" {} "$build" "$work" | tee "$work/results.txt"
 
 if [ $all = 1 ]; then
+	"$root/tools/realhost/check-install.sh" "$build" "$work" | tee -a "$work/results.txt"
 	built=$(for p in "${plugins[@]}"; do basename "$p" .so; done)
 	missing=$(awk 'NF && $1 !~ /^#/ { print $1 }' "$root/tests/realhost/plugin_identities.txt" | grep -vxF "$built" | tr '\n' ' ')
 	[ -n "$missing" ] && echo "realhost-check: not built, so not checked: $missing"

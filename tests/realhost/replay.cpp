@@ -1,7 +1,5 @@
 #include "tests/realhost/replay.h"
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -9,24 +7,10 @@
 
 #include "host/lib/plugin.h"
 #include "tests/realhost/ardour_wiring.h"
+#include "tests/realhost/flush_denormals.h"
 
 namespace realhost {
 namespace {
-
-// Ardour processes with denormals flushed to zero on input and output (its
-// default denormal model); replay the same way.
-class FlushDenormals {
-public:
-    FlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero); }
-    ~FlushDenormals() { _mm_setcsr(saved); }
-    FlushDenormals(const FlushDenormals&) = delete;
-    FlushDenormals& operator=(const FlushDenormals&) = delete;
-
-private:
-    static constexpr unsigned kFlushToZero = 0x8000;
-    static constexpr unsigned kDenormalsAreZero = 0x0040;
-    unsigned saved;
-};
 
 bool processes(const RecordedInstance& instance) { return instance.inputs.frames() > 0; }
 
@@ -171,7 +155,7 @@ Replay replay(const std::string& pluginPath, const std::vector<RecordedInstance>
 
     const std::int32_t frames = running[0]->inputs.frames();
     result.output = host::AudioBuffers(static_cast<std::int32_t>(wiring.trackOutputs.size()), frames);
-    const FlushDenormals flushing;
+    const FlushDenormals flushing;  // as Ardour processes
     for (int instance = 0; instance < wiring.instances; ++instance) {
         host::Plugin& plugin = *plugins[static_cast<std::size_t>(instance)];
         InstanceReplay player(plugin, wiring, material, result.preRollFrames, instance);

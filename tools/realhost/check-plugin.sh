@@ -14,6 +14,8 @@
 #             samples within 1e-6;
 #   <case> opfx-render  the same, against `opfx render` of the material after
 #             Ardour's silent pre-roll;
+#   qtractor  Qtractor's scanner (when installed) reads the same ID, channels
+#             and parameter count;
 #   direct    the plug-in rendered by Ardour without the call recorder in front
 #             gives exactly what it gave with it.
 set -u
@@ -26,7 +28,7 @@ name=$(basename "$plugin" .so)
 out=$work/$name
 rm -rf "$out"
 mkdir -p "$out"
-opfx=$build/opfx
+opfx=$build/bin/opfx
 replay=$build/bin/realhost_replay
 recorder=$build/testplugins/realhost_recorder.so
 identities=$here/../../tests/realhost/plugin_identities.txt
@@ -66,6 +68,18 @@ else
 	else
 		say PASS "identity: $uid ($(decimal "$uid")), $ins in, $outs out, processReplacing"
 	fi
+	# A second opinion, scan only, when Qtractor is installed.
+	qtractor=$(ls /usr/lib/*/qtractor/qtractor_plugin_scan /usr/lib/qtractor/qtractor_plugin_scan 2>/dev/null | head -n 1)
+	if [ -n "$qtractor" ]; then
+		hex=$(printf '%s\n' "$info" | sed -n 's/^unique ID .*(0x\([0-9A-Fa-f]*\)).*/\1/p' | tr 'A-F' 'a-f')
+		seen=$(printf 'VST:%s\n' "$STAGED" | timeout 30 "$qtractor" 2>&1 | grep -m 1 '^VST|')
+		IFS='|' read -r _ _ q_audio _ q_params _ _ _ q_id <<<"$seen"
+		if [ "$q_audio ${q_params%%:*} $q_id" = "$ins:$outs $params 0x$hex" ]; then
+			say PASS "qtractor: scanned as $q_audio channels, $params parameters, ID $q_id"
+		else
+			say FAIL "qtractor: scanned as '$seen', the record says $ins:$outs, $params parameters, 0x$hex"
+		fi
+	fi
 fi
 
 # ---- renders
@@ -78,12 +92,13 @@ values() { # low|high|mixed -> INDEX=VALUE for every parameter
 }
 
 # render CASE RATE CHANNELS RECORD [INDEX=VALUE...]: Ardour's render of CASE
-# into $out/CASE/ardour.wav; through the call recorder when RECORD is 1.
+# into $out/CASE/ardour.wav; through the call recorder when RECORD is 1. Sets
+# frames and tail (of the material) and ARDOUR_PEAK (of the render).
 render() {
 	local case=$1 rate=$2 channels=$3 record=$4 dir=$out/$1
 	shift 4
 	mkdir -p "$dir"
-	"$replay" signal "$dir/in.wav" "$rate" "$channels" "$seconds" || return 1
+	"$replay" signal "$dir/in.wav" "$rate" "$channels" "$seconds" || { say FAIL "$case: no test material"; return 1; }
 	if [ "$record" = 1 ]; then
 		ardour_stage "$dir" "$recorder" "$name"
 		export OPFX_RECORD_TARGET=$plugin OPFX_RECORD_LOG=$dir/calls.log
@@ -140,15 +155,16 @@ compare_cli() {
 	local runs=("")
 	[ "$ins $outs" = "1 1" ] && [ "$channels" -gt 1 ] && runs=($(seq 0 $((channels - 1))))
 	for c in "${runs[@]}"; do
-		"$replay" pad "$dir/in.wav" "$dir/padded$c.wav" "$pre" $c &&
+		"$replay" pad "$dir/in.wav" "$dir/padded$c.wav" "$pre" $c >"$dir/cli$c.log" 2>&1 &&
 			"$opfx" render "$plugin" "$dir/padded$c.wav" "$dir/cli$c.wav" --block 1024 --tail "$tail_s" --bits 32 \
-				--overwrite --quiet "${args[@]}" >"$dir/cli$c.log" 2>&1 || {
+				--overwrite --quiet "${args[@]}" >>"$dir/cli$c.log" 2>&1 || {
 			say FAIL "$case opfx-render: $(tr '\n' ' ' <"$dir/cli$c.log")"
 			return
 		}
 		files+=("$dir/cli$c.wav")
 	done
-	"$replay" cut "$dir/cli.wav" $((pre + ${off:-0})) $((frames + tail)) "${files[@]}" || return
+	"$replay" cut "$dir/cli.wav" $((pre + ${off:-0})) $((frames + tail)) "${files[@]}" ||
+		{ say FAIL "$case opfx-render: cannot cut the render"; return; }
 	if diff=$("$opfx" diff "$dir/ardour.wav" "$dir/cli.wav" --tolerance 1e-6 2>&1); then
 		say PASS "$case opfx-render: after $pre frames of silence, ${#runs[@]} run(s); $(printf '%s\n' "$diff" | grep -m 1 '^peak difference')"
 	else

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD WORK -- installs BUILD into WORK/install (through
+# DESTDIR, so nothing outside WORK is touched) and checks that every built
+# plug-in lands in one plug-in folder (~/.vst, or <prefix>/lib/vst for a
+# system install) and that Ardour, given that folder, lists each of them,
+# except a plug-in whose unique ID an earlier one already has: Ardour ignores
+# the second of two plug-ins with the same ID anywhere on its search path.
+# Prints one line: PASS|FAIL install: <detail>.
+set -u
+build=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/ardour.sh"
+ardour_find || { echo "SKIP install: Ardour is not installed"; exit 0; }
+dir=$work/install-check
+rm -rf "$dir"
+mkdir -p "$dir"
+if ! DESTDIR=$dir/root cmake --install "$build" >"$dir/install.log" 2>&1; then
+	echo "FAIL install: cmake --install fails: $(grep -m 2 -i error "$dir/install.log" | tr '\n' ' ')"
+	exit 0
+fi
+folders=$(find "$dir/root" -name '*.so' -printf '%h\n' | sort -u)
+built=$(cd "$build/plugins" && ls *.so | sort)
+if [ "$(printf '%s\n' "$folders" | wc -l)" != 1 ] || [ -z "$folders" ]; then
+	echo "FAIL install: the plug-ins land in $(printf '%s\n' "$folders" | wc -l) folders: $(echo $folders)"
+	exit 0
+fi
+installed=$(cd "$folders" && ls *.so | sort)
+if [ "$installed" != "$built" ]; then
+	echo "FAIL install: installed $(echo $installed), built $(echo $built)"
+	exit 0
+fi
+where=${folders#"$dir/root"}
+
+# Which plug-ins Ardour should list: the first of each unique ID in file-name order.
+expected=() ignored=() owners=" "
+for so in $installed; do
+	uid=$("$build/bin/opfx" info "$folders/$so" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
+	owner=$(printf '%s\n' $owners | sed -n "s/^$uid=//p")
+	if [ -n "$owner" ]; then
+		ignored+=("${so%.so}, whose unique ID $uid $owner has too")
+	else
+		expected+=("$folders/$so")
+		owners="$owners $uid=${so%.so}"
+	fi
+done
+mkdir -p "$dir/cache" "$dir/config" "$dir/none" "$dir/plugins"
+touch -d "@$(($(date +%s) - 120))" "$folders"/*.so
+ardour_in "$dir" "$ARDOUR_LIBDIR/ardour-vst-scanner" -f -q "$folders"/*.so >"$dir/scan.log" 2>&1
+ardour_in "$dir" env LXVST_PATH="$folders" "$ARDOUR_LUA" "$here/list.lua" "$dir/session" >"$dir/list.log" 2>&1
+listed=$(sed -n 's/^PLUGIN [^ ]* //p' "$dir/list.log" | sort)
+if ! grep -q '^LIST: DONE' "$dir/list.log"; then
+	echo "FAIL install: Ardour could not list its plug-ins: $(tail -n 3 "$dir/list.log" | tr '\n' ' ')"
+elif [ "$listed" != "$(printf '%s\n' "${expected[@]}" | sort)" ]; then
+	echo "FAIL install: in $where Ardour lists $(echo $listed | sed "s|$folders/||g"), expected $(printf '%s\n' "${expected[@]}" | sed "s|$folders/||g" | tr '\n' ' ')"
+else
+	echo "PASS install: $(printf '%s\n' "$installed" | wc -l) plug-ins in $where; Ardour lists ${#expected[@]}${ignored:+ and ignores ${ignored[*]}}"
+fi
