@@ -105,11 +105,19 @@ private:
         AEffect* record = instance.record;
         switch (action) {
             case 0: rawDispatch(instance); break;
-            case 1: setParameter(instance, in.index(record->numParams), in.value()); break;
+            case 1: {
+                const std::int32_t index = in.index(record->numParams);
+                setParameter(instance, index, in.value());
+                break;
+            }
             case 2: getParameter(instance, in.index(record->numParams)); break;
             case 3: dispatch(instance, effSetProgram, 0, in.dispatcherValue(record->numPrograms)); break;
             case 4: setProgramName(instance, in.text()); break;
-            case 5: readText(instance, effGetProgramName + in.byte() % 4, in.index(record->numParams)); break;
+            case 5: {
+                const std::int32_t opcode = effGetProgramName + in.byte() % 4;
+                readText(instance, opcode, in.index(record->numParams));
+                break;
+            }
             case 6: dispatch(instance, effSetSampleRate, 0, 0, nullptr, in.sampleRate()); break;
             case 7: dispatch(instance, effSetBlockSize, 0, in.dispatcherValue(kMaxFrames)); break;
             case 8: dispatch(instance, effMainsChanged, 0, in.byte() % 2 ? in.dispatcherValue(2) : 0); break;

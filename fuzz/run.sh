@@ -103,7 +103,7 @@ for so in "${plugins[@]}"; do
 done
 wait
 
-passed=$(grep -lx pass "$results"/* 2>/dev/null | wc -l)
-failed=$(grep -lx fail "$results"/* 2>/dev/null | wc -l)
+passed=$(cat "$results"/* | grep -cx pass || true)
+failed=$(cat "$results"/* | grep -cx fail || true)
 echo "fuzz ($mode, ${seconds}s each): $passed plug-in(s) clean, $failed with findings"
 [ "$failed" -eq 0 ]
