@@ -4,6 +4,10 @@
 // ButterworthLowPass: corner in Hz; above 9999 Hz the section is bypassed.
 // ButterworthHighPass: corner in Hz; below 60 Hz the section is bypassed (60 filters).
 // A bypassed section returns its input and keeps its state frozen until switched back on.
+//
+// A processing loop runs the section through its BlockState: coefficients and state widened
+// to double (every state value is a float, so exactly), taken with beginBlock() before the
+// loop and handed back with endBlock() after it, so that they stay in registers.
 #pragma once
 
 #include "dsp/filter_part.h"
@@ -17,17 +21,37 @@ public:
         y2 = 0.0f;
     }
 
-    float processSample(float x) {
-        if (bypass != 0) {
-            return x;
+    struct BlockState {
+        double a0, a1, a2, b1, b2;
+        double x1, x2, y1, y2;
+        bool bypassed;
+
+        float processSample(float x) {
+            if (bypassed) {
+                return x;
+            }
+            const double in = x;
+            const auto out = static_cast<float>(a0 * in + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2);
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = out;
+            return out;
         }
-        const auto out = static_cast<float>(static_cast<double>(a0) * x + static_cast<double>(a1) * x1 +
-                                            static_cast<double>(a2) * x2 - static_cast<double>(b1) * y1 -
-                                            static_cast<double>(b2) * y2);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = out;
+    };
+
+    BlockState beginBlock() const { return {a0, a1, a2, b1, b2, x1, x2, y1, y2, bypass != 0}; }
+    void endBlock(const BlockState& state) {
+        x1 = static_cast<float>(state.x1);
+        x2 = static_cast<float>(state.x2);
+        y1 = static_cast<float>(state.y1);
+        y2 = static_cast<float>(state.y2);
+    }
+
+    float processSample(float x) {
+        BlockState state = beginBlock();
+        const float out = state.processSample(x);
+        endBlock(state);
         return out;
     }
 

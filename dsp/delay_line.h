@@ -12,6 +12,12 @@
 // InterpolatingDelayLine: the same buffer read at a fractional delay, linearly interpolated
 // between the two neighbouring samples. Its delay is set per sample with
 // setFractionalDelay; its indices only ever advance.
+//
+// A processing loop runs either line through its BlockState: the buffer, mask, positions
+// (and the fractional delay) as a value of their own, taken with beginBlock() before the
+// loop and handed back with endBlock() after it. Held in locals, they stay in registers
+// while the loop stores samples to memory; the per-sample functions of the line itself do
+// the same work on its members.
 #pragma once
 
 #include <memory>
@@ -37,11 +43,31 @@ public:
     void setDelayInSamples(int samples);
     void setDelayInMs(float ms);
 
+    struct BlockState {
+        float* buffer;
+        int mask;
+        int delayLinePos;
+        int currentSamplePos;
+
+        float processSample(float in) {
+            delayLinePos = (delayLinePos + 1) & mask;
+            currentSamplePos = (currentSamplePos + 1) & mask;
+            buffer[currentSamplePos] = in;
+            return buffer[delayLinePos];
+        }
+    };
+
+    BlockState beginBlock() const { return {buffer.get(), mask, delayLinePos, currentSamplePos}; }
+    void endBlock(const BlockState& state) {
+        delayLinePos = state.delayLinePos;
+        currentSamplePos = state.currentSamplePos;
+    }
+
     float processSample(float in) {
-        delayLinePos = (delayLinePos + 1) & mask;
-        currentSamplePos = (currentSamplePos + 1) & mask;
-        buffer[currentSamplePos] = in;
-        return buffer[delayLinePos];
+        BlockState state = beginBlock();
+        const float out = state.processSample(in);
+        endBlock(state);
+        return out;
     }
 
     int getBufferLength() const { return bufferLength; }
@@ -63,23 +89,68 @@ protected:
 
 class InterpolatingDelayLine : public DelayLine {
 public:
+    struct BlockState {
+        float* buffer;
+        unsigned mask;
+        int delayInSamples;
+        int delayLinePos;
+        int currentSamplePos;
+        float wholeDelay;
+        float exactDelay;
+
+        void setFractionalDelay(float samples) {
+            // floor(d) as d - 0.5 rounded to nearest; for a whole d this may land one below,
+            // and then the fraction below is 1 and the read is the same. A delay strictly
+            // inside the count's range (every float there is at least 128 from its ends, and
+            // NaN is not inside) needs no holding in range, which is the usual case.
+            if (samples > -2147483648.0f && samples < 2147483648.0f) {
+                delayInSamples = nearestSampleCountInRange(static_cast<double>(samples) - 0.5);
+                exactDelay = samples;
+            } else {
+                delayInSamples = nearestSampleCount(static_cast<double>(samples) - 0.5);
+                exactDelay = withinCountRange(samples);
+            }
+            wholeDelay = static_cast<float>(delayInSamples);
+        }
+
+        float processSampleInterpolated(float in) {
+            const int write = currentSamplePos & static_cast<int>(mask);
+            const int newer = wrap(write - static_cast<unsigned>(delayInSamples));
+            delayLinePos = newer;
+            buffer[write] = in;
+            const double fraction = static_cast<double>(exactDelay) - wholeDelay;
+            const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
+                                                 fraction * static_cast<double>(buffer[wrap(newer - 1u)]));
+            currentSamplePos = (write + 1) & static_cast<int>(mask);
+            return out;
+        }
+
+    private:
+        int wrap(unsigned index) const { return static_cast<int>(index & mask); }
+    };
+
+    BlockState beginBlock() const {
+        return {buffer.get(),     static_cast<unsigned>(mask), delayInSamples, delayLinePos,
+                currentSamplePos, wholeDelay,                  exactDelay};
+    }
+    void endBlock(const BlockState& state) {
+        delayInSamples = state.delayInSamples;
+        delayLinePos = state.delayLinePos;
+        currentSamplePos = state.currentSamplePos;
+        wholeDelay = state.wholeDelay;
+        exactDelay = state.exactDelay;
+    }
+
     void setFractionalDelay(float samples) {
-        // floor(d) as d - 0.5 rounded to nearest; for a whole d this may land one below,
-        // and then the fraction below is 1 and the read is the same.
-        delayInSamples = nearestSampleCount(static_cast<double>(samples) - 0.5);
-        wholeDelay = static_cast<float>(delayInSamples);
-        exactDelay = withinCountRange(samples);
+        BlockState state = beginBlock();
+        state.setFractionalDelay(samples);
+        endBlock(state);
     }
 
     float processSampleInterpolated(float in) {
-        const int write = currentSamplePos & mask;
-        const int newer = wrap(write - static_cast<unsigned>(delayInSamples));
-        delayLinePos = newer;
-        buffer[write] = in;
-        const double fraction = static_cast<double>(exactDelay) - wholeDelay;
-        const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
-                                             fraction * static_cast<double>(buffer[wrap(newer - 1u)]));
-        currentSamplePos = (write + 1) & mask;
+        BlockState state = beginBlock();
+        const float out = state.processSampleInterpolated(in);
+        endBlock(state);
         return out;
     }
 
@@ -87,8 +158,6 @@ public:
     float getExactDelay() const { return exactDelay; }
 
 private:
-    int wrap(unsigned index) const { return static_cast<int>(index & static_cast<unsigned>(mask)); }
-
     // The delay as the whole count holds it, so that the fraction stays within 0 to 1.
     // NaN becomes 0, as in the whole count.
     static float withinCountRange(float samples) {

@@ -5,6 +5,10 @@
 // processSample flushes a state below 1e-8 to exact zero, so a silent tail never turns
 // denormal. processSampleCascaded runs the same section twice in series, without flush;
 // processSampleCascadedFlushed flushes after each of the two sections.
+//
+// A processing loop runs the filter through its BlockState: coefficients (widened to double
+// once), state and bypass as a value of their own, taken with beginBlock() before the loop
+// and handed back with endBlock() after it, so that they stay in registers.
 #pragma once
 
 #include <cmath>
@@ -30,30 +34,68 @@ class OnePoleLowPass : public OnePoleFilter {
 public:
     void setFrequency(float hz) override;
 
-    float processSample(float x) {
-        if (bypass != 0) {
-            return x;
+    struct BlockState {
+        double a;
+        double b;
+        float y;
+        float y2;
+        bool bypassed;
+
+        float processSample(float x) {
+            if (bypassed) {
+                return x;
+            }
+            y = flushed(section(y, x));
+            return y;
         }
-        y = flushed(section(y, x));
-        return y;
+
+        float processSampleCascaded(float x) {
+            if (bypassed) {
+                return x;
+            }
+            y = section(y, x);
+            y2 = section(y2, y);
+            return y2;
+        }
+
+        float processSampleCascadedFlushed(float x) {
+            if (bypassed) {
+                return x;
+            }
+            y = flushed(section(y, x));
+            y2 = flushed(section(y2, y));
+            return y2;
+        }
+
+    private:
+        float section(float state, float x) const { return static_cast<float>(b * state + a * x); }
+    };
+
+    BlockState beginBlock() const { return {a, b, y, y2, bypass != 0}; }
+    void endBlock(const BlockState& state) {
+        y = state.y;
+        y2 = state.y2;
+    }
+
+    float processSample(float x) {
+        BlockState state = beginBlock();
+        const float out = state.processSample(x);
+        endBlock(state);
+        return out;
     }
 
     float processSampleCascaded(float x) {
-        if (bypass != 0) {
-            return x;
-        }
-        y = section(y, x);
-        y2 = section(y2, y);
-        return y2;
+        BlockState state = beginBlock();
+        const float out = state.processSampleCascaded(x);
+        endBlock(state);
+        return out;
     }
 
     float processSampleCascadedFlushed(float x) {
-        if (bypass != 0) {
-            return x;
-        }
-        y = flushed(section(y, x));
-        y2 = flushed(section(y2, y));
-        return y2;
+        BlockState state = beginBlock();
+        const float out = state.processSampleCascadedFlushed(x);
+        endBlock(state);
+        return out;
     }
 
     float getFrequency() const { return frequency; }
@@ -61,9 +103,5 @@ public:
     float getFeedbackCoefficient() const { return b; }
 
 private:
-    float section(float state, float x) const {
-        return static_cast<float>(static_cast<double>(b) * state + static_cast<double>(a) * x);
-    }
-
     static float flushed(float state) { return std::fabs(state) < 1e-8 ? 0.0f : state; }
 };

@@ -27,12 +27,16 @@ inline int truncatedSampleCount(double samples) {
     return static_cast<int>(sample_count_detail::withinIntRange(samples));
 }
 
-// Nearest whole count, halves to even (in the current rounding mode, as nearbyint). The
-// range bounds are whole numbers, so holding the value in range before rounding gives the
-// same count as rounding first. Within that range, adding and taking away 2^52 with the
-// value's sign leaves exactly the value rounded to a whole number.
+// Nearest whole count of a value already within the 32-bit range, halves to even (in the
+// current rounding mode, as nearbyint): adding and taking away 2^52 with the value's sign
+// leaves exactly the value rounded to a whole number.
+inline int nearestSampleCountInRange(double samples) {
+    const double shift = std::copysign(4503599627370496.0, samples);  // 2^52
+    return static_cast<int>((samples + shift) - shift);
+}
+
+// Nearest whole count, halves to even. The range bounds are whole numbers, so holding the
+// value in range before rounding gives the same count as rounding first.
 inline int nearestSampleCount(double samples) {
-    const double held = sample_count_detail::withinIntRange(samples);
-    const double shift = std::copysign(4503599627370496.0, held);  // 2^52
-    return static_cast<int>((held + shift) - shift);
+    return nearestSampleCountInRange(sample_count_detail::withinIntRange(samples));
 }

@@ -37,13 +37,29 @@ public:
     void selectShape(int index);
     void setPhase(float degrees);
 
-    float valueAt(double p) const {
-        const double whole = std::floor(p);
-        const double fraction = p - whole;
-        const int k = static_cast<int>(indexOf(whole) & kMask);
-        return static_cast<float>((1.0 - fraction) * static_cast<double>(shapeTable[k]) +
-                                  fraction * static_cast<double>(shapeTable[k + 1]));
-    }
+    // What a processing loop runs: the selected shape, position, step and phase offset as a
+    // value of their own, taken with beginBlock() and handed back with endBlock().
+    struct BlockState {
+        const float* shapeTable;
+        double position;
+        double step;
+        float phaseOffset;
+
+        float valueAt(double p) const { return WaveLfo::valueIn(shapeTable, p); }
+        // The value a second voice reads, ahead by the phase offset.
+        float valueAhead() const { return valueAt(position + phaseOffset); }
+
+        float tick() {
+            const float value = valueAt(position);
+            position += step;
+            return value;
+        }
+    };
+
+    BlockState beginBlock() const { return {shapeTable, position, step, phaseOffset}; }
+    void endBlock(const BlockState& state) { position = state.position; }
+
+    float valueAt(double p) const { return valueIn(shapeTable, p); }
 
     float tick() {
         const float value = valueAt(position);
@@ -61,14 +77,30 @@ public:
 private:
     static constexpr std::int64_t kMask = kWaveTableLength - 1;
     static constexpr float kTableLengthF = static_cast<float>(kWaveTableLength);
+    static constexpr double kIndexLimit = 4611686018427387904.0;  // 2^62
+
+    static float valueIn(const float* shapeTable, double p) {
+        // A position above 0 and below the index limit, where every running LFO is,
+        // truncates to its floor; only other positions need floor and saturation.
+        if (p > 0.0 && p < kIndexLimit) {
+            const auto whole = static_cast<std::int64_t>(p);
+            return interpolated(shapeTable, static_cast<int>(whole & kMask), p - static_cast<double>(whole));
+        }
+        const double whole = std::floor(p);
+        return interpolated(shapeTable, static_cast<int>(indexOf(whole) & kMask), p - whole);
+    }
+
+    static float interpolated(const float* shapeTable, int k, double fraction) {
+        return static_cast<float>((1.0 - fraction) * static_cast<double>(shapeTable[k]) +
+                                  fraction * static_cast<double>(shapeTable[k + 1]));
+    }
 
     // floor(p) as an integer whose low bits are exact; a position beyond any sensible
     // range (or not a number) saturates instead of making the conversion undefined.
     // Plain comparisons keep this inline; NaN fails the first one and goes to -2^62.
     static std::int64_t indexOf(double whole) {
-        constexpr double limit = 4611686018427387904.0;  // 2^62
-        const double atLeastLowest = whole > -limit ? whole : -limit;
-        return static_cast<std::int64_t>(atLeastLowest < limit ? atLeastLowest : limit);
+        const double atLeastLowest = whole > -kIndexLimit ? whole : -kIndexLimit;
+        return static_cast<std::int64_t>(atLeastLowest < kIndexLimit ? atLeastLowest : kIndexLimit);
     }
 
     std::unique_ptr<float[]> ownTable;  // second revision only

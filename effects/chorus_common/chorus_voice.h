@@ -21,27 +21,40 @@ namespace chorus {
 // out of the loops keeps the filters and delay lines clear of denormal numbers.
 inline bool isNearSilence(float x) { return std::fabs(x) <= 1e-8f; }
 
-// The swept delay line of a voice and its feedback source.
+// The swept delay line of a voice and its feedback source. A processing loop runs it
+// through its BlockState, taken with beginBlock() and handed back with endBlock(), so that
+// the line's positions and the last output stay in registers for the block.
 struct SweptLoop {
     InterpolatingDelayLine sweepDelay;
     int baseDelay = 1;
     float depthInSamples = 0.0f;
     float output = 0.0f;
 
-    // m is the oscillator's value, −1 to +1: the delay moves between base ∓ depth.
-    void sweep(float m) {
-        sweepDelay.setFractionalDelay(static_cast<float>(static_cast<double>(m) * depthInSamples + baseDelay));
+    struct BlockState {
+        InterpolatingDelayLine::BlockState line;
+        double baseDelay;
+        double depthInSamples;
+        float output;
+
+        // m is the oscillator's value, −1 to +1: the delay moves between base ∓ depth.
+        void sweep(float m) { line.setFractionalDelay(static_cast<float>(m * depthInSamples + baseDelay)); }
+
+        float loopInput(float in, double feedbackGain) const {
+            return static_cast<float>(in + feedbackGain * output);
+        }
+
+        // Stores one loop sample in the line and takes its delayed output.
+        float circulate(float value) { return output = line.processSampleInterpolated(value); }
+
+        // A silenced sample: no output, the line stays where it is.
+        float silence() { return output = 0.0f; }
+    };
+
+    BlockState beginBlock() const { return {sweepDelay.beginBlock(), static_cast<double>(baseDelay), depthInSamples, output}; }
+    void endBlock(const BlockState& state) {
+        sweepDelay.endBlock(state.line);
+        output = state.output;
     }
-
-    float loopInput(float in, float feedbackGain) const {
-        return static_cast<float>(in + static_cast<double>(feedbackGain) * output);
-    }
-
-    // Stores one loop sample in the line and takes its delayed output.
-    float circulate(float value) { return output = sweepDelay.processSampleInterpolated(value); }
-
-    // A silenced sample: no output, the line stays where it is.
-    float silence() { return output = 0.0f; }
 
     void clear() {
         sweepDelay.clear();
@@ -50,13 +63,31 @@ struct SweptLoop {
 };
 
 // A voice with its tone filters: pre-delay, Lo Cut, and a Cutoff low-pass inside the loop.
+// A processing loop runs it through its BlockState, the parts' block states together.
 struct FilteredVoice {
     DelayLine preDelay;
     ButterworthHighPass loCut;
     OnePoleLowPass lowPass;
     SweptLoop loop;
 
-    float enter(float in) { return loCut.processSample(preDelay.processSample(in)); }
+    struct BlockState {
+        DelayLine::BlockState preDelay;
+        ButterworthHighPass::BlockState loCut;
+        OnePoleLowPass::BlockState lowPass;
+        SweptLoop::BlockState loop;
+
+        float enter(float in) { return loCut.processSample(preDelay.processSample(in)); }
+    };
+
+    BlockState beginBlock() const {
+        return {preDelay.beginBlock(), loCut.beginBlock(), lowPass.beginBlock(), loop.beginBlock()};
+    }
+    void endBlock(const BlockState& state) {
+        preDelay.endBlock(state.preDelay);
+        loCut.endBlock(state.loCut);
+        lowPass.endBlock(state.lowPass);
+        loop.endBlock(state.loop);
+    }
 };
 
 }  // namespace chorus

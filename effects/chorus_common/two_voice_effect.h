@@ -134,29 +134,40 @@ protected:
 
     // One pass over a block. Per frame, voice B takes the right input and reads the LFO
     // ahead by the phase separation, then voice A takes the left input and advances the
-    // LFO; each runs through the effect's own voice step (in, sweep value) → output. The
-    // voices' shares and the dry input are then added up and scaled by the master gain.
+    // LFO; each runs through the effect's own voice step (voice, in, sweep value, feedback
+    // gain) → output. The voices' shares and the dry input are then added up and scaled by
+    // the master gain. Voices and LFO run on local copies of their state for the block.
     template <typename Mode, typename VoiceStep>
     void runVoices(float** inputs, float** outputs, std::int32_t sampleFrames, VoiceStep step) {
         const float* inLeft = inputs[0];
         const float* inRight = inputs[1];
         float* outLeft = outputs[0];
         float* outRight = outputs[1];
-        const StereoVoiceMix m = mix;
         const double g = masterGain;
+        const double dry = mix.dry;
+        const double aToLeft = mix.aToLeft;
+        const double aToRight = mix.aToRight;
+        const double bToLeft = mix.bToLeft;
+        const double bToRight = mix.bToRight;
+        const double feedbackGain = feedback;
+        FilteredVoice::BlockState a = voiceA.beginBlock();
+        FilteredVoice::BlockState b = voiceB.beginBlock();
+        WaveLfo::BlockState sweep = lfo.beginBlock();
 
         for (std::int32_t n = 0; n < sampleFrames; ++n) {
             const float xL = inLeft[n];
             const float xR = inRight[n];
-            const float yB = step(voiceB, xR, lfo.valueAt(lfo.getPosition() + lfo.getPhaseOffset()));
-            const float yA = step(voiceA, xL, lfo.tick());
-            const double sL = static_cast<double>(m.bToLeft) * yB;
-            const double sR = static_cast<double>(m.bToRight) * yB;
-            Mode::store(outLeft[n], static_cast<float>(g * (sL + static_cast<double>(m.aToLeft) * yA +
-                                                            static_cast<double>(m.dry) * xL)));
-            Mode::store(outRight[n], static_cast<float>(g * (sR + static_cast<double>(m.aToRight) * yA +
-                                                             static_cast<double>(m.dry) * xR)));
+            const float yB = step(b, xR, sweep.valueAhead(), feedbackGain);
+            const float yA = step(a, xL, sweep.tick(), feedbackGain);
+            const double sL = bToLeft * yB;
+            const double sR = bToRight * yB;
+            Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * yA + dry * xL)));
+            Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * yA + dry * xR)));
         }
+
+        voiceA.endBlock(a);
+        voiceB.endBlock(b);
+        lfo.endBlock(sweep);
     }
 
     // voiceA: preDelayA, loCutA, lowPassA and the swept line voiceA; voiceB likewise.

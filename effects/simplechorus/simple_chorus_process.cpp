@@ -15,23 +15,28 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
     const float* in = inputs[0];
     float* left = outputs[0];
     float* right = outputs[1];
-    chorus::SweptLoop& loop = voice.loop;
     // The sweep's reach is taken from the depth once per block.
-    loop.depthInSamples = chorus::sweepDepthSamples(depth, loop.baseDelay);
+    voice.loop.depthInSamples = chorus::sweepDepthSamples(depth, voice.loop.baseDelay);
     const double master = masterGain;
     const double wetLeft = wetGain;
     const double wetRight = static_cast<double>(wetGain) * polarity;
     const double dry = dryGain;
-    const float feedback = feedbackGain;
+    const double feedback = feedbackGain;
+    // The voice and the LFO run on local copies of their state for the block.
+    chorus::FilteredVoice::BlockState v = voice.beginBlock();
+    WaveLfo::BlockState sweep = lfo.beginBlock();
 
     for (std::int32_t n = 0; n < sampleFrames; ++n) {
         const float x = in[n];
-        const float p = voice.enter(x);
-        loop.sweep(lfo.tick());
-        const float u = loop.loopInput(p, feedback);
+        const float p = v.enter(x);
+        v.loop.sweep(sweep.tick());
+        const float u = v.loop.loopInput(p, feedback);
         // A near-silent loop input runs neither the low-pass nor the swept line.
-        const float y = chorus::isNearSilence(u) ? loop.silence() : loop.circulate(voice.lowPass.processSample(u));
+        const float y = chorus::isNearSilence(u) ? v.loop.silence() : v.loop.circulate(v.lowPass.processSample(u));
         Mode::store(left[n], static_cast<float>(master * (wetLeft * y + dry * x)));
         Mode::store(right[n], static_cast<float>(master * (wetRight * y + dry * x)));
     }
+
+    voice.endBlock(v);
+    lfo.endBlock(sweep);
 }

@@ -59,7 +59,6 @@ private:
 
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    float runVoice(BandVoice& voice, float band, float sweep);
     void updateSweepDepths();
     void updateMix();
     chorus::Shown shown(std::int32_t index) const;

@@ -9,37 +9,66 @@ void SplitChorus::processReplacing(float** inputs, float** outputs, std::int32_t
     run<WriteToOutput>(inputs, outputs, sampleFrames);
 }
 
-inline float SplitChorus::runVoice(BandVoice& voice, float band, float sweep) {
-    const float t = voice.preDelay.processSample(band);
-    voice.loop.sweep(sweep);
-    const float u = voice.loop.loopInput(t, feedbackGain);
+namespace {
+
+// A band's voice for one sample: pre-delay, then the swept loop.
+inline float runVoice(DelayLine::BlockState& preDelay, chorus::SweptLoop::BlockState& loop, float band, float sweep,
+                      double feedbackGain) {
+    const float t = preDelay.processSample(band);
+    loop.sweep(sweep);
+    const float u = loop.loopInput(t, feedbackGain);
     // A near-silent loop input silences the voice and leaves its line where it is.
-    return chorus::isNearSilence(u) ? voice.loop.silence() : voice.loop.circulate(u);
+    return chorus::isNearSilence(u) ? loop.silence() : loop.circulate(u);
 }
+
+}  // namespace
 
 template <typename Mode>
 void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
-    const chorus::StereoVoiceMix m = mix;
     const double g = masterGain;
+    const double dry = mix.dry;
+    const double aToLeft = mix.aToLeft;
+    const double aToRight = mix.aToRight;
+    const double bToLeft = mix.bToLeft;
+    const double bToRight = mix.bToRight;
+    const double feedback = feedbackGain;
+    // Every part runs on a local copy of its state for the block.
+    auto lowPassState = lowPass.beginBlock();
+    auto loCutState = loCut.beginBlock();
+    auto lowBand = crossoverLow.beginBlock();
+    auto highBand = crossoverHigh.beginBlock();
+    auto preDelayA = voiceA.preDelay.beginBlock();
+    auto preDelayB = voiceB.preDelay.beginBlock();
+    auto loopA = voiceA.loop.beginBlock();
+    auto loopB = voiceB.loop.beginBlock();
+    auto sweep = lfo.beginBlock();
 
     for (std::int32_t n = 0; n < sampleFrames; ++n) {
         const float x = in[n];
         // A near-silent input enters as zero without stepping the Lo Cut; the low-pass
         // runs on every sample, so its state decays through silence.
-        const float s = lowPass.processSample(chorus::isNearSilence(x) ? 0.0f : loCut.processSample(x));
-        const float low = crossoverLow.processSample(s);
-        const float high = crossoverHigh.processSample(s);
+        const float s = lowPassState.processSample(chorus::isNearSilence(x) ? 0.0f : loCutState.processSample(x));
+        const float low = lowBand.processSample(s);
+        const float high = highBand.processSample(s);
         // Voice B reads the LFO ahead by the phase separation before it advances for voice A.
-        const float yB = runVoice(voiceB, high, lfo.valueAt(lfo.getPosition() + lfo.getPhaseOffset()));
-        const float yA = runVoice(voiceA, low, lfo.tick());
-        const double sL = static_cast<double>(m.bToLeft) * yB;
-        const double sR = static_cast<double>(m.bToRight) * yB;
-        Mode::store(outLeft[n],
-                    static_cast<float>(g * (sL + static_cast<double>(m.aToLeft) * yA + static_cast<double>(m.dry) * x)));
-        Mode::store(outRight[n], static_cast<float>(g * (sR + static_cast<double>(m.aToRight) * yA +
-                                                         static_cast<double>(m.dry) * x)));
+        const float yB = runVoice(preDelayB, loopB, high, sweep.valueAhead(), feedback);
+        const float yA = runVoice(preDelayA, loopA, low, sweep.tick(), feedback);
+        const double sL = bToLeft * yB;
+        const double sR = bToRight * yB;
+        Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * yA + dry * x)));
+        Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * yA + dry * x)));
     }
+
+    lowPass.endBlock(lowPassState);
+    loCut.endBlock(loCutState);
+    crossoverLow.endBlock(lowBand);
+    crossoverHigh.endBlock(highBand);
+    voiceA.preDelay.endBlock(preDelayA);
+    voiceB.preDelay.endBlock(preDelayB);
+    voiceA.loop.endBlock(loopA);
+    voiceB.loop.endBlock(loopB);
+    lfo.endBlock(sweep);
 }

@@ -30,7 +30,7 @@ void SweepFlanger::suspend() {
 }
 
 auto SweepFlanger::voiceStep() {
-    return [this](chorus::FilteredVoice& voice, float in, float sweep) {
+    return [](chorus::FilteredVoice::BlockState& voice, float in, float sweep, double feedback) {
         const float s = voice.enter(in);
         voice.loop.sweep(sweep);
         const float u = voice.loop.loopInput(s, feedback);

@@ -28,7 +28,7 @@ void WideChorus::suspend() {
 }
 
 auto WideChorus::voiceStep() {
-    return [this](chorus::FilteredVoice& voice, float in, float sweep) {
+    return [](chorus::FilteredVoice::BlockState& voice, float in, float sweep, double feedback) {
         const float s = voice.enter(in);
         voice.loop.sweep(sweep);
         const float u = voice.loop.loopInput(s, feedback);
