@@ -32,10 +32,16 @@ inline double stereoLevel(float left, float right) {
     return (std::fabs(static_cast<double>(left)) + std::fabs(static_cast<double>(right))) * 0.5;
 }
 
-// One step of a one-pole envelope toward input with coefficient c (0 follows the input at once).
-inline float smoothedEnvelope(float envelope, double input, float c) {
-    const double coeff = c;
-    return static_cast<float>((1.0 - coeff) * input + coeff * envelope);
-}
+// One step of a one-pole envelope toward its input with coefficient c (0 follows
+// the input at once), with c and 1 − c worked out once, outside the sample loop.
+class SmoothingStep {
+public:
+    explicit SmoothingStep(float c) : keep(c), take(1.0 - static_cast<double>(c)) {}
+    float operator()(float envelope, double input) const { return static_cast<float>(take * input + keep * envelope); }
+
+private:
+    double keep;
+    double take;
+};
 
 }  // namespace dynamics

@@ -1,7 +1,9 @@
 #include "effects/leveler/compressor.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
 #include "framework/output_mode.h"
 
@@ -112,23 +114,43 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
     const double exponent = static_cast<double>(ratio) - 1.0;
+    // A ratio of 1.0 gives the exponent 0 and so a gain of 1.0: no power is taken.
+    const bool unity = exponent == 0.0;
     const double gainOut = masterGain;
+    const float limit = threshold;
+    const double inverseLevel = inverseThreshold;
+    const dynamics::SmoothingStep attack(attackCoeff);
+    const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
     bool above = aboveThreshold;
-    for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float l = left[i];
-        const float r = right[i];
-        const double m = dynamics::stereoLevel(l, r);
-        levelHistory.push(static_cast<float>(m * m));
-        const double rms = std::sqrt(kLevelWeight * levelHistory.sum());
-        // The coefficient is chosen by where the envelope stood after the previous sample.
-        env = dynamics::smoothedEnvelope(env, rms, above ? attackCoeff : releaseCoeff);
-        above = env > threshold;
-        const float g = above ? static_cast<float>(std::pow(double{env} * inverseThreshold, exponent)) : 1.0f;
-        gainHistory.push(static_cast<float>(g * static_cast<double>(kGainWeight)));
-        const double outputGain = gainOut * gainHistory.sum();
-        Output::store(outLeft[i], static_cast<float>(outputGain * l));
-        Output::store(outRight[i], static_cast<float>(outputGain * r));
+    dynamics::DeferredGains powered;
+    float gains[dynamics::DeferredGains::kStretch];
+    for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
+        const std::int32_t frames = std::min(dynamics::DeferredGains::kStretch, sampleFrames - start);
+        {
+            SevenSampleHistory::Window levels(levelHistory);
+            for (std::int32_t k = 0; k < frames; ++k) {
+                const double m = dynamics::stereoLevel(left[start + k], right[start + k]);
+                levels.push(static_cast<float>(m * m));
+                const double rms = std::sqrt(kLevelWeight * levels.sum());
+                // The coefficient is chosen by where the envelope stood after the previous sample.
+                env = (above ? attack : release)(env, rms);
+                above = env > limit;
+                gains[k] = 1.0f;
+                if (above && !unity) powered.note(k, double{env} * inverseLevel);
+            }
+        }
+        powered.workOff(exponent, [&](std::int32_t k, float gain) { gains[k] = gain; });
+        SevenSampleHistory::Window weighted(gainHistory);
+        for (std::int32_t k = 0; k < frames; ++k) {
+            const std::int32_t i = start + k;
+            const float l = left[i];
+            const float r = right[i];
+            weighted.push(static_cast<float>(gains[k] * static_cast<double>(kGainWeight)));
+            const double outputGain = gainOut * weighted.sum();
+            Output::store(outLeft[i], static_cast<float>(outputGain * l));
+            Output::store(outRight[i], static_cast<float>(outputGain * r));
+        }
     }
     envelope = env;
     aboveThreshold = above;

@@ -1,7 +1,8 @@
 #include "effects/noisegate/noise_gate.h"
 
-#include <cmath>
+#include <algorithm>
 
+#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
 #include "framework/output_mode.h"
 
@@ -86,18 +87,35 @@ void NoiseGate::gate(float** inputs, float** outputs, std::int32_t sampleFrames)
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
     const double thresholdLevel = threshold;
+    const float openAbove = threshold;
     const double exponent = static_cast<double>(ratio) - 1.0;
     const double gainOut = masterGain;
+    const dynamics::SmoothingStep attack(attackCoeff);
+    const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float l = left[i];
-        const float r = right[i];
-        const double level = dynamics::stereoLevel(l, r);
-        // The coefficient follows this sample's level, not the envelope's direction.
-        env = dynamics::smoothedEnvelope(env, level, level > thresholdLevel ? attackCoeff : releaseCoeff);
-        const float gain = env > threshold ? 1.0f : static_cast<float>(std::pow(env / thresholdLevel, exponent));
-        Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
-        Output::store(outRight[i], static_cast<float>(gainOut * r * gain));
+    dynamics::DeferredGains powered;
+    for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
+        const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
+        for (std::int32_t i = start; i < end; ++i) {
+            const float l = left[i];
+            const float r = right[i];
+            const double level = dynamics::stereoLevel(l, r);
+            // The coefficient follows this sample's level, not the envelope's direction.
+            env = level > thresholdLevel ? attack(env, level) : release(env, level);
+            if (env > openAbove) {
+                // A gain of 1.0.
+                Output::store(outLeft[i], static_cast<float>(gainOut * l));
+                Output::store(outRight[i], static_cast<float>(gainOut * r));
+            } else {
+                powered.note(i, env / thresholdLevel);
+            }
+        }
+        powered.workOff(exponent, [&](std::int32_t i, float gain) {
+            const float l = left[i];
+            const float r = right[i];
+            Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
+            Output::store(outRight[i], static_cast<float>(gainOut * r * gain));
+        });
     }
     envelope = env;
 }

@@ -1,7 +1,8 @@
 #include "effects/peaklimiter/peak_limiter.h"
 
-#include <cmath>
+#include <algorithm>
 
+#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
 #include "framework/output_mode.h"
 
@@ -91,24 +92,41 @@ void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFram
     float* outRight = outputs[1];
     const double thresholdLevel = threshold;
     // Above 1.0 the law expands below the threshold; at or below 1.0 it compresses
-    // above it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0 either way.
+    // above it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0 either
+    // way, and no power is taken.
     const bool expanding = ratio > 1.0f;
     const double exponent = static_cast<double>(ratio) - 1.0;
+    const bool compressing = !expanding && exponent != 0.0;
     const double gainOut = masterGain;
+    const float limit = threshold;
+    const double inverseLevel = inverseThreshold;
+    const dynamics::SmoothingStep attack(attackCoeff);
+    const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float l = left[i];
-        const float r = right[i];
-        const double level = dynamics::stereoLevel(l, r);
-        env = dynamics::smoothedEnvelope(env, level, level > thresholdLevel ? attackCoeff : releaseCoeff);
-        float gain = 1.0f;
-        if (expanding) {
-            if (env <= threshold) gain = static_cast<float>(std::pow(env / thresholdLevel, exponent));
-        } else if (env >= threshold) {
-            gain = static_cast<float>(std::pow(double{env} * inverseThreshold, exponent));
+    dynamics::DeferredGains powered;
+    for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
+        const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
+        for (std::int32_t i = start; i < end; ++i) {
+            const float l = left[i];
+            const float r = right[i];
+            const double level = dynamics::stereoLevel(l, r);
+            env = level > thresholdLevel ? attack(env, level) : release(env, level);
+            if (expanding && env <= limit) {
+                powered.note(i, env / thresholdLevel);
+            } else if (compressing && env >= limit) {
+                powered.note(i, env * inverseLevel);
+            } else {
+                // A gain of 1.0.
+                Output::store(outLeft[i], static_cast<float>(gainOut * l));
+                Output::store(outRight[i], static_cast<float>(gainOut * r));
+            }
         }
-        Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
-        Output::store(outRight[i], static_cast<float>(gainOut * r * gain));
+        powered.workOff(exponent, [&](std::int32_t i, float gain) {
+            const float l = left[i];
+            const float r = right[i];
+            Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
+            Output::store(outRight[i], static_cast<float>(gainOut * r * gain));
+        });
     }
     envelope = env;
 }
