@@ -6,6 +6,7 @@
 #   3. open/close and load/unload cycles under the leak sanitizer, heap and
 #      resident memory flat
 #   4. a burst and then a long silence: every output ends in exact zeros
+# and proves on plug-ins with planted faults that the checks find such faults.
 # Builds build-fuzz (clang) and build-tsan (g++) beside the main build. Exits
 # non-zero when any check fails; every check runs either way.
 set -uo pipefail
@@ -23,6 +24,7 @@ echo "== fuzzing every plug-in (${OPFX_FUZZ_SECONDS:-20} s each)"
 OPFX_FUZZ_BUILD=$fuzz_build "$here/run.sh" -t "${OPFX_FUZZ_SECONDS:-20}"
 count $? "fuzzing"
 
+
 echo "== many instances on several threads, thread sanitizer"
 if "$here/build.sh" thread "$tsan_build"; then
   TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:exitcode=66:second_deadlock_stack=1} \
@@ -35,6 +37,10 @@ fi
 echo "== open/close and load/unload cycles, leak sanitizer"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$fuzz_build/bin/opfx_leak_check" --cycles 200 --reloads 20 "$fuzz_build/plugins"
 count $? "the leak check"
+
+echo "== the checks catch planted faults"
+"$here/selftest/run.sh" "$fuzz_build" "$tsan_build"
+count $? "the self-test"
 
 echo "== a burst, then a long silence: outputs end in exact zeros"
 "$fuzz_build/bin/opfx_silence_check" --seconds 40 "$fuzz_build/plugins"

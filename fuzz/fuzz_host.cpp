@@ -294,7 +294,7 @@ private:
             else record->process(record, inputs.pointers(), outputs.pointers(), frames);
             if (instance.processedOnce && watch.allocations() > 0)
                 fail(std::string(replacing ? "processReplacing" : "process") + " of " + std::to_string(frames) +
-                     " frames allocated " + std::to_string(watch.allocations()) + " time(s) after the first block");
+                     " frames allocated heap memory after the instance's first block");
             if (frames > 0) instance.processedOnce = true;
         }
     }
