@@ -50,6 +50,26 @@ public:
             }
         }
 
+        // Runs the chain over n samples, u[m] with coefficient a[m], with its sections
+        // skewed in time: at step t section k takes sample t − k, its input being
+        // what section k − 1 gave one step earlier. Within a step the sections do
+        // not wait for each other, where sample by sample each waits for the whole
+        // chain before the next sample can start; every section sees the same
+        // inputs and coefficients in the same order, so the results are the same
+        // as process(). Leaves the output of section kTap (counted from 1) for
+        // sample m in tap[m].
+        template <bool kAllEight, int kTap>
+        void processSkewed(const double* u, const double* a, double* tap, int n) {
+            constexpr int kRunning = kAllEight ? kSections : 4;
+            for (int t = 0; t < n + kRunning - 1; ++t) {
+                if (t >= kRunning - 1 && t < n) skewedStep<kRunning, kTap, false>(t, u, a, tap, n);
+                else skewedStep<kRunning, kTap, true>(t, u, a, tap, n);
+            }
+            if constexpr (!kAllEight) {
+                if (n > 0) previousOutput[kSections - 1] = previousOutput[3];
+            }
+        }
+
         // Output of section n, counted from 1.
         double output(int n) const { return previousOutput[n - 1]; }
 
@@ -61,6 +81,20 @@ public:
         }
 
     private:
+        // One step of processSkewed; while the chain fills or drains, some of its
+        // sections have no sample to take.
+        template <int kRunning, int kTap, bool kPartial>
+        void skewedStep(int t, const double* u, const double* a, double* tap, int n) {
+            for (int k = kRunning - 1; k >= 0; --k) {
+                const int m = t - k;
+                if constexpr (kPartial) {
+                    if (m < 0 || m >= n) continue;
+                }
+                const double y = section(k, k == 0 ? u[m] : previousOutput[k - 1], a[m]);
+                if (k == kTap - 1) tap[m] = y;
+            }
+        }
+
         double section(int n, double x, double a) {
             const double y = static_cast<float>(a * (x + previousOutput[n]) - previousInput[n]);
             previousInput[n] = x;

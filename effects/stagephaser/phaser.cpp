@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "effects/stagephaser/second_chain_pass.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
 
@@ -204,34 +205,39 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
     float stepOfA = stepA;
     float stepOfB = stepB;
 
-    for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float x = in[i];
-        const float u = static_cast<float>(x + feedback * a.output(4));
-        float sA;
-        float sB;
-        if (std::fabs(u) < kSilence) {
-            if (a.output(8) == 0.0f) {
-                storeNothing<Output>(left[i]);
-                storeNothing<Output>(right[i]);
-                continue;
+    SecondChainPass chainBPass;
+
+    for (std::int32_t start = 0; start < sampleFrames; start += SecondChainPass::kStretch) {
+        const std::int32_t end = std::min(start + SecondChainPass::kStretch, sampleFrames);
+        for (std::int32_t i = start; i < end; ++i) {
+            const float x = in[i];
+            const float u = static_cast<float>(x + feedback * a.output(4));
+            float sA;
+            if (std::fabs(u) < kSilence) {
+                if (a.output(8) == 0.0f) {
+                    storeNothing<Output>(left[i]);
+                    storeNothing<Output>(right[i]);
+                    continue;
+                }
+                // The tail's last word, then both chains start from rest.
+                sA = static_cast<float>(wet * a.output(8));
+                a.clear();
+                if constexpr (kBiPhase) chainBPass.noteCleared(i);
+                else b.clear();
+            } else {
+                a.process<kAllEight>(u, coefficientOf(positionA));
+                if constexpr (kBiPhase) chainBPass.noteProcessed(i, u, coefficientOf(positionB), x);
+                sA = static_cast<float>(wet * a.output(kStages) + dry * x);
             }
-            // The tail's last word, then both chains start from rest.
-            sA = static_cast<float>(wet * a.output(8));
-            sB = static_cast<float>(wet * b.output(8));
-            a.clear();
-            b.clear();
-        } else {
-            a.process<kAllEight>(u, coefficientOf(positionA));
-            if constexpr (kBiPhase) b.process<kAllEight>(u, coefficientOf(positionB));
-            sA = static_cast<float>(wet * a.output(kStages) + dry * x);
-            sB = static_cast<float>(wet * b.output(kStages) + dry * x);
+            advance(positionA, stepOfA);
+            advance(positionB, stepOfB);
+            Output::store(left[i], sA);
+            if constexpr (!kBiPhase) {
+                if (inverted) Output::store(right[i], -sA);
+                else Output::store(right[i], sA);
+            }
         }
-        advance(positionA, stepOfA);
-        advance(positionB, stepOfB);
-        Output::store(left[i], sA);
-        if constexpr (kBiPhase) Output::store(right[i], sB);
-        else if (inverted) Output::store(right[i], -sA);
-        else Output::store(right[i], sA);
+        if constexpr (kBiPhase) chainBPass.run<Output, kStages>(b, wet, dry, right);
     }
 
     sweepA = positionA;
