@@ -9,6 +9,7 @@ packages=(
   libsndfile1-dev libcli11-dev           # command-line host: audio files, arguments
   libfftw3-dev libcairo2-dev             # response plots
   clang libclang-rt-14-dev               # fuzzing and the thread sanitizer
+  fonts-dejavu-core                      # the text in the plots
   locales-all                            # texts are checked under a decimal-comma locale
   sox                                    # side-by-side benchmark
 )

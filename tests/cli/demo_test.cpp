@@ -22,7 +22,8 @@ TEST(Demo, WritesTheSignalOneFilePerPluginAndTheSummary) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path() / "out")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"demo-signal.wav", "faulty.wav", "probe.wav", "summary.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"demo-signal.wav", "faulty.png", "faulty.wav", "probe.png", "probe.wav",
+                                              "summary.txt"}));
 
     const Audio signal = readAudio(folder / "out/demo-signal.wav");
     EXPECT_EQ(signal.samples.channels(), 2);
