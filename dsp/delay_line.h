@@ -43,24 +43,29 @@ public:
     void setDelayInSamples(int samples);
     void setDelayInMs(float ms);
 
+    // Positions are held unsigned here: the same bits under the mask, and indices the
+    // processor needs not widen.
     struct BlockState {
         float* buffer;
-        int mask;
-        int delayLinePos;
-        int currentSamplePos;
+        unsigned mask;
+        unsigned delayLinePos;
+        unsigned currentSamplePos;
 
         float processSample(float in) {
-            delayLinePos = (delayLinePos + 1) & mask;
-            currentSamplePos = (currentSamplePos + 1) & mask;
+            delayLinePos = (delayLinePos + 1u) & mask;
+            currentSamplePos = (currentSamplePos + 1u) & mask;
             buffer[currentSamplePos] = in;
             return buffer[delayLinePos];
         }
     };
 
-    BlockState beginBlock() const { return {buffer.get(), mask, delayLinePos, currentSamplePos}; }
+    BlockState beginBlock() const {
+        return {buffer.get(), static_cast<unsigned>(mask), static_cast<unsigned>(delayLinePos),
+                static_cast<unsigned>(currentSamplePos)};
+    }
     void endBlock(const BlockState& state) {
-        delayLinePos = state.delayLinePos;
-        currentSamplePos = state.currentSamplePos;
+        delayLinePos = static_cast<int>(state.delayLinePos);
+        currentSamplePos = static_cast<int>(state.currentSamplePos);
     }
 
     float processSample(float in) {
@@ -93,51 +98,54 @@ public:
         float* buffer;
         unsigned mask;
         int delayInSamples;
-        int delayLinePos;
-        int currentSamplePos;
-        float wholeDelay;
+        unsigned delayLinePos;
+        unsigned currentSamplePos;
+        double wholeDelay;  // the 32-bit wholeDelay, widened
         float exactDelay;
 
         void setFractionalDelay(float samples) {
             // floor(d) as d - 0.5 rounded to nearest; for a whole d this may land one below,
-            // and then the fraction below is 1 and the read is the same. A delay strictly
-            // inside the count's range (every float there is at least 128 from its ends, and
-            // NaN is not inside) needs no holding in range, which is the usual case.
-            if (samples > -2147483648.0f && samples < 2147483648.0f) {
+            // and then the fraction below is 1 and the read is the same. The usual delay, of
+            // less than 2^24 samples either way (NaN is not), needs no holding in range, and
+            // its whole count is exactly a float.
+            if (samples > -16777216.0f && samples < 16777216.0f) {
                 delayInSamples = nearestSampleCountInRange(static_cast<double>(samples) - 0.5);
+                wholeDelay = delayInSamples;
                 exactDelay = samples;
             } else {
                 delayInSamples = nearestSampleCount(static_cast<double>(samples) - 0.5);
+                wholeDelay = static_cast<float>(delayInSamples);
                 exactDelay = withinCountRange(samples);
             }
-            wholeDelay = static_cast<float>(delayInSamples);
         }
 
         float processSampleInterpolated(float in) {
-            const int write = currentSamplePos & static_cast<int>(mask);
-            const int newer = wrap(write - static_cast<unsigned>(delayInSamples));
+            const unsigned write = currentSamplePos & mask;
+            const unsigned newer = (write - static_cast<unsigned>(delayInSamples)) & mask;
             delayLinePos = newer;
             buffer[write] = in;
             const double fraction = static_cast<double>(exactDelay) - wholeDelay;
             const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
-                                                 fraction * static_cast<double>(buffer[wrap(newer - 1u)]));
-            currentSamplePos = (write + 1) & static_cast<int>(mask);
+                                                 fraction * static_cast<double>(buffer[(newer - 1u) & mask]));
+            currentSamplePos = (write + 1u) & mask;
             return out;
         }
-
-    private:
-        int wrap(unsigned index) const { return static_cast<int>(index & mask); }
     };
 
     BlockState beginBlock() const {
-        return {buffer.get(),     static_cast<unsigned>(mask), delayInSamples, delayLinePos,
-                currentSamplePos, wholeDelay,                  exactDelay};
+        return {buffer.get(),
+                static_cast<unsigned>(mask),
+                delayInSamples,
+                static_cast<unsigned>(delayLinePos),
+                static_cast<unsigned>(currentSamplePos),
+                wholeDelay,
+                exactDelay};
     }
     void endBlock(const BlockState& state) {
         delayInSamples = state.delayInSamples;
-        delayLinePos = state.delayLinePos;
-        currentSamplePos = state.currentSamplePos;
-        wholeDelay = state.wholeDelay;
+        delayLinePos = static_cast<int>(state.delayLinePos);
+        currentSamplePos = static_cast<int>(state.currentSamplePos);
+        wholeDelay = static_cast<float>(state.wholeDelay);
         exactDelay = state.exactDelay;
     }
 

@@ -103,5 +103,9 @@ public:
     float getFeedbackCoefficient() const { return b; }
 
 private:
-    static float flushed(float state) { return std::fabs(state) < 1e-8 ? 0.0f : state; }
+    // A float is below 1e-8 exactly when it is below the next float above 1e-8, so the
+    // test stays in single precision.
+    static constexpr float kFlushBelow = 0x1.5798fp-27f;
+    static_assert(kFlushBelow > 1e-8 && 0x1.5798eep-27f < 1e-8, "the float next above 1e-8");
+    static float flushed(float state) { return std::fabs(state) < kFlushBelow ? 0.0f : state; }
 };

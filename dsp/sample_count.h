@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sample_count_detail {
 
 inline constexpr double kLowest = std::numeric_limits<int>::min();
@@ -27,12 +31,17 @@ inline int truncatedSampleCount(double samples) {
     return static_cast<int>(sample_count_detail::withinIntRange(samples));
 }
 
-// Nearest whole count of a value already within the 32-bit range, halves to even (in the
-// current rounding mode, as nearbyint): adding and taking away 2^52 with the value's sign
-// leaves exactly the value rounded to a whole number.
+// Nearest whole count of a value already within the 32-bit range, halves to even in the
+// current rounding mode, as nearbyint rounds: the processor's own rounding conversion
+// where there is one, else adding and taking away 2^52 with the value's sign, which leaves
+// exactly the value rounded to a whole number.
 inline int nearestSampleCountInRange(double samples) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(samples));
+#else
     const double shift = std::copysign(4503599627370496.0, samples);  // 2^52
     return static_cast<int>((samples + shift) - shift);
+#endif
 }
 
 // Nearest whole count, halves to even. The range bounds are whole numbers, so holding the
