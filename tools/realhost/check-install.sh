@@ -4,7 +4,8 @@
 # plug-in lands in one plug-in folder (~/.vst, or <prefix>/lib/vst for a
 # system install) and that Ardour, given that folder, lists each of them,
 # except a plug-in whose unique ID an earlier one already has: Ardour ignores
-# the second of two plug-ins with the same ID anywhere on its search path.
+# the second of two plug-ins with the same ID anywhere on its search path,
+# and it refuses plug-ins that do not announce processReplacing.
 # Prints one line: PASS|FAIL install: <detail>.
 set -u
 build=$1 work=$2
@@ -32,11 +33,14 @@ fi
 where=${folders#"$dir/root"}
 
 # Which plug-ins Ardour should list: the first of each unique ID in file-name order.
-expected=() ignored=() owners=" "
+expected=() ignored=() refused=() owners=" "
 for so in $installed; do
-	uid=$("$build/bin/opfx" info "$folders/$so" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
+	info=$("$build/bin/opfx" info "$folders/$so")
+	uid=$(printf '%s\n' "$info" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
 	owner=$(printf '%s\n' $owners | sed -n "s/^$uid=//p")
-	if [ -n "$owner" ]; then
+	if ! printf '%s\n' "$info" | grep -q '^flags.*can-replacing'; then
+		refused+=("${so%.so}")
+	elif [ -n "$owner" ]; then
 		ignored+=("${so%.so}, whose unique ID $uid $owner has too")
 	else
 		expected+=("$folders/$so")
@@ -53,5 +57,5 @@ if ! grep -q '^LIST: DONE' "$dir/list.log"; then
 elif [ "$listed" != "$(printf '%s\n' "${expected[@]}" | sort)" ]; then
 	echo "FAIL install: in $where Ardour lists $(echo $listed | sed "s|$folders/||g"), expected $(printf '%s\n' "${expected[@]}" | sed "s|$folders/||g" | tr '\n' ' ')"
 else
-	echo "PASS install: $(printf '%s\n' "$installed" | wc -l) plug-ins in $where; Ardour lists ${#expected[@]}${ignored:+ and ignores ${ignored[*]}}"
+	echo "PASS install: $(printf '%s\n' "$installed" | wc -l) plug-ins in $where; Ardour lists ${#expected[@]}${ignored:+ and ignores ${ignored[*]}}${refused:+; without processReplacing it refuses ${refused[*]}}"
 fi

@@ -2,11 +2,13 @@
 # check-plugin.sh PLUGIN.so BUILD WORK -- the real-host check of one plug-in
 # (run by tools/realhost-check.sh). Prints one line per check:
 #   PASS|FAIL|SKIP <plug-in> <check>: <detail>
-# and keeps every file of the runs under WORK/<plug-in>/.
+# and keeps the files of every failed check under WORK/<plug-in>/.
 # Checks:
-#   identity  Ardour's scanner accepts the plug-in with the unique ID, inputs
-#             and outputs that our host reads from its record, and these are
-#             the deliverable's own (tests/realhost/plugin_identities.txt);
+#   identity  Ardour's scanner accepts the plug-in with the unique ID, inputs,
+#             outputs and processReplacing flag that our host reads from its
+#             record, and these are the deliverable's own
+#             (tests/realhost/plugin_identities.txt); without the flag Ardour
+#             will not use the plug-in, so the renders are skipped;
 #   <case>    Ardour renders the test material through it (default program on
 #             a stereo and a mono track and at 48 kHz; every parameter low,
 #             high and mixed) and our host library, replaying Ardour's calls
@@ -36,6 +38,11 @@ seconds=2.5
 tail_seconds=1
 
 say() { echo "$1 $name $2"; }
+# tidy CASE [KEEP]: removes the audio and the session of a passed case, but KEEP.
+tidy() {
+	find "$out/$1" -mindepth 1 -maxdepth 1 \( -name '*.wav' -o -name '*.in' -o -name session -o -name cache \) \
+		${2:+! -name "$2"} -exec rm -rf {} +
+}
 
 # ---- identity: our record, the deliverable's table and Ardour's scanner agree
 info=$("$opfx" info "$plugin" 2>&1) || { say FAIL "identity: opfx info cannot read it: $info"; exit 0; }
@@ -43,10 +50,8 @@ uid=$(printf '%s\n' "$info" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
 ins=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) out/\1/p')
 outs=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) out/\2/p')
 params=$(printf '%s\n' "$info" | sed -n 's/^parameters *\([0-9]*\)$/\1/p')
-if ! printf '%s\n' "$info" | grep -q '^flags.*can-replacing'; then
-	say SKIP "all: does not announce processReplacing, which Ardour requires (configure with -DOPFX_ANNOUNCE_REPLACING=ON)"
-	exit 0
-fi
+replacing=0
+printf '%s\n' "$info" | grep -q '^flags.*can-replacing' && replacing=1
 read -r want_uid want_ins want_outs < <(awk -v n="$name" '$1 == n { print $2, $3, $4 }' "$identities")
 decimal() { # four-character code -> the signed 32-bit number Ardour prints
 	local code=$1 n=0 i
@@ -63,10 +68,10 @@ else
 	got="$(ardour_attr "$line" id) $(ardour_attr "$line" n_inputs) $(ardour_attr "$line" n_outputs) $(ardour_attr "$line" can_process_replace)"
 	if [ -z "$line" ]; then
 		say FAIL "identity: Ardour's scanner rejects it: $(tr '\n' ' ' <"$out/scan/scan.log")"
-	elif [ "$got" != "$(decimal "$uid") $ins $outs 1" ]; then
-		say FAIL "identity: Ardour reads id/ins/outs/replacing $got, the record says $(decimal "$uid") $ins $outs 1"
+	elif [ "$got" != "$(decimal "$uid") $ins $outs $replacing" ]; then
+		say FAIL "identity: Ardour reads id/ins/outs/replacing $got, the record says $(decimal "$uid") $ins $outs $replacing"
 	else
-		say PASS "identity: $uid ($(decimal "$uid")), $ins in, $outs out, processReplacing"
+		say PASS "identity: $uid ($(decimal "$uid")), $ins in, $outs out, processReplacing $replacing"
 	fi
 	# A second opinion, scan only, when Qtractor is installed.
 	qtractor=$(ls /usr/lib/*/qtractor/qtractor_plugin_scan /usr/lib/qtractor/qtractor_plugin_scan 2>/dev/null | head -n 1)
@@ -83,6 +88,10 @@ else
 fi
 
 # ---- renders
+if [ $replacing = 0 ]; then
+	say SKIP "renders: Ardour uses only plug-ins that announce processReplacing (configure with -DOPFX_ANNOUNCE_REPLACING=ON)"
+	exit 0
+fi
 values() { # low|high|mixed -> INDEX=VALUE for every parameter
 	awk -v n="$params" -v kind="$1" 'BEGIN {
 		for (i = 0; i < n; i++) {
@@ -139,7 +148,7 @@ compare() {
 		blocks="${blocks:+$blocks, }$(printf '%s\n' "$diff" | sed -n 's/^peak difference: \([^ ]*\).*/\1/p')${block:+ in blocks of $block}"
 	done
 	say PASS "$case: $replayed; Ardour's peak $ARDOUR_PEAK; peak difference $blocks"
-	compare_cli "$case" "$rate" "$channels" "$replayed" "$@"
+	compare_cli "$case" "$rate" "$channels" "$replayed" "$@" && tidy "$case" ardour.wav
 }
 
 # compare_cli CASE RATE CHANNELS REPLAY-REPORT [INDEX=VALUE...]: Ardour's render
@@ -169,6 +178,7 @@ compare_cli() {
 		say PASS "$case opfx-render: after $pre frames of silence, ${#runs[@]} run(s); $(printf '%s\n' "$diff" | grep -m 1 '^peak difference')"
 	else
 		say FAIL "$case opfx-render: after $pre frames of silence; $(printf '%s\n' "$diff" | tr '\n' ';')"
+		return 1
 	fi
 }
 
@@ -185,7 +195,11 @@ for try in 1 2 3; do
 	render direct 44100 2 0 || break
 	if diff=$("$opfx" diff "$out/default/ardour.wav" "$out/direct/ardour.wav" 2>&1); then
 		say PASS "direct: Ardour's render without the recorder is identical"
+		tidy direct
 		break
 	fi
 	[ $try = 3 ] && say FAIL "direct: Ardour's render without the recorder differs: $(printf '%s\n' "$diff" | tr '\n' ';')"
+done
+for case in "$out"/*/; do
+	[ -e "$case/in.wav" ] || rm -f "$case/ardour.wav"  # tidied, so passed
 done
