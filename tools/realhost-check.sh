@@ -39,8 +39,7 @@ if ! ardour_find; then
 fi
 if [ -z "$build" ]; then
 	build=$root/build-realhost
-	cmake -S "$root" -B "$build" -G Ninja -DOPFX_ANNOUNCE_REPLACING=ON >/dev/null &&
-		cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || {
+	"$root/tools/build.sh" "$build" -DOPFX_ANNOUNCE_REPLACING=ON >/dev/null || {
 		echo "realhost-check: the build in $build failed" >&2
 		exit 1
 	}
