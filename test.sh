@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: unit and end-to-end tests in a normal and an
-# address/undefined-sanitizer build, then the robustness checks.
+# address/undefined-sanitizer build, then the robustness checks (fuzzing through
+# the host interface, threads, leaks, long silence). The check in a real host
+# (Ardour) has its own command: tools/realhost-check.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-debian.sh
@@ -8,9 +10,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== normal build"
 tools/build.sh build
-ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --output-on-failure -LE realhost
 
 echo "== address and undefined-behaviour sanitizers"
 tools/build.sh build-asan -DOPFX_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE realhost
+
+echo "== robustness"
+fuzz/check-all.sh
