@@ -123,7 +123,7 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
     bool above = aboveThreshold;
-    dynamics::DeferredGains powered;
+    dynamics::DeferredGains powered(exponent);
     float gains[dynamics::DeferredGains::kStretch];
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t frames = std::min(dynamics::DeferredGains::kStretch, sampleFrames - start);
@@ -140,7 +140,7 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
                 if (above && !unity) powered.note(k, double{env} * inverseLevel);
             }
         }
-        powered.workOff(exponent, [&](std::int32_t k, float gain) { gains[k] = gain; });
+        powered.workOff([&](std::int32_t k, float gain) { gains[k] = gain; });
         SevenSampleHistory::Window weighted(gainHistory);
         for (std::int32_t k = 0; k < frames; ++k) {
             const std::int32_t i = start + k;

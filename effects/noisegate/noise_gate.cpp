@@ -93,7 +93,7 @@ void NoiseGate::gate(float** inputs, float** outputs, std::int32_t sampleFrames)
     const dynamics::SmoothingStep attack(attackCoeff);
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    dynamics::DeferredGains powered;
+    dynamics::DeferredGains powered(exponent);
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
         for (std::int32_t i = start; i < end; ++i) {
@@ -110,7 +110,7 @@ void NoiseGate::gate(float** inputs, float** outputs, std::int32_t sampleFrames)
                 powered.note(i, env / thresholdLevel);
             }
         }
-        powered.workOff(exponent, [&](std::int32_t i, float gain) {
+        powered.workOff([&](std::int32_t i, float gain) {
             const float l = left[i];
             const float r = right[i];
             Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));

@@ -103,7 +103,7 @@ void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFram
     const dynamics::SmoothingStep attack(attackCoeff);
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    dynamics::DeferredGains powered;
+    dynamics::DeferredGains powered(exponent);
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
         for (std::int32_t i = start; i < end; ++i) {
@@ -121,7 +121,7 @@ void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFram
                 Output::store(outRight[i], static_cast<float>(gainOut * r));
             }
         }
-        powered.workOff(exponent, [&](std::int32_t i, float gain) {
+        powered.workOff([&](std::int32_t i, float gain) {
             const float l = left[i];
             const float r = right[i];
             Output::store(outLeft[i], static_cast<float>(gainOut * l * gain));
