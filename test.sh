@@ -17,5 +17,10 @@ tools/build.sh build-asan -DOPFX_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE realhost
 
+echo "== the shared wave table built by concurrent oscillators, thread sanitizer"
+cmake -S . -B build-tsan-dsp -G Ninja -DOPFX_TSAN=ON -DOPFX_BUILD_HOST_TOOLS=OFF >/dev/null
+cmake --build build-tsan-dsp --target dsp_wave_table_tsan_tests -j "$jobs" >/dev/null
+ctest --test-dir build-tsan-dsp -L tsan --output-on-failure
+
 echo "== robustness"
 fuzz/check-all.sh
