@@ -177,7 +177,8 @@ void Phaser::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
 // The chains, the sweep and every constant are held in locals for the length of
 // the call, so that they stay in registers rather than being re-read after each
 // output store; the chains go back when their runners go out of scope, the sweep
-// at the end.
+// at the end. In Bi-Phase, chain B runs after chain A over each stretch
+// (SecondChainPass).
 template <typename Output, int kStages, bool kBiPhase>
 void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFrames) {
     constexpr bool kAllEight = kStages > 4;
