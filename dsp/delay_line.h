@@ -94,6 +94,14 @@ protected:
 
 class InterpolatingDelayLine : public DelayLine {
 public:
+    // Where one frame reads, as its delay gives it: the whole delay, and the fraction of the
+    // way from that sample to the next older one. A loop may take the taps of several frames
+    // ahead of their samples, since they do not depend on the signal.
+    struct Tap {
+        unsigned delayInSamples;
+        double fraction;
+    };
+
     struct BlockState {
         float* buffer;
         unsigned mask;
@@ -109,9 +117,7 @@ public:
             // less than 2^24 samples either way (NaN is not), needs no holding in range, and
             // its whole count is exactly a float.
             if (samples > -16777216.0f && samples < 16777216.0f) {
-                delayInSamples = nearestSampleCountInRange(static_cast<double>(samples) - 0.5);
-                wholeDelay = delayInSamples;
-                exactDelay = samples;
+                setFractionalDelayInRange(samples);
             } else {
                 delayInSamples = nearestSampleCount(static_cast<double>(samples) - 0.5);
                 wholeDelay = static_cast<float>(delayInSamples);
@@ -119,14 +125,26 @@ public:
             }
         }
 
-        float processSampleInterpolated(float in) {
+        // setFractionalDelay for a delay known to be less than 2^24 samples either way.
+        void setFractionalDelayInRange(float samples) {
+            delayInSamples = nearestSampleCountInRange(static_cast<double>(samples) - 0.5);
+            wholeDelay = delayInSamples;
+            exactDelay = samples;
+        }
+
+        // The tap of the delay set last.
+        Tap tap() const { return {static_cast<unsigned>(delayInSamples), static_cast<double>(exactDelay) - wholeDelay}; }
+
+        float processSampleInterpolated(float in) { return processSampleAt(tap(), in); }
+
+        // Stores in and reads at a tap taken for this frame.
+        float processSampleAt(const Tap& at, float in) {
             const unsigned write = currentSamplePos & mask;
-            const unsigned newer = (write - static_cast<unsigned>(delayInSamples)) & mask;
+            const unsigned newer = (write - at.delayInSamples) & mask;
             delayLinePos = newer;
             buffer[write] = in;
-            const double fraction = static_cast<double>(exactDelay) - wholeDelay;
-            const float out = static_cast<float>((1.0 - fraction) * static_cast<double>(buffer[newer]) +
-                                                 fraction * static_cast<double>(buffer[(newer - 1u) & mask]));
+            const float out = static_cast<float>((1.0 - at.fraction) * static_cast<double>(buffer[newer]) +
+                                                 at.fraction * static_cast<double>(buffer[(newer - 1u) & mask]));
             currentSamplePos = (write + 1u) & mask;
             return out;
         }

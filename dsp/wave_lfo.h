@@ -54,6 +54,25 @@ public:
             position += step;
             return value;
         }
+
+        // Whether the next frames positions, as they are and ahead by the phase offset, all
+        // lie above 0 and below 2^51, where the ...InRange readings serve without floor or
+        // saturation. Steps never go backwards, so the first positions are the lowest, and
+        // a few hundred rounded steps cannot carry a position beyond twice their exact sum.
+        bool staysInRange(int frames) const {
+            const double ahead = position + phaseOffset;
+            const double reach = 2.0 * frames * step;
+            return step >= 0.0 && position > 0.0 && ahead > 0.0 && position + reach < kInRangeLimit &&
+                   ahead + reach < kInRangeLimit;
+        }
+
+        float valueAheadInRange() const { return WaveLfo::valueInRange(shapeTable, position + phaseOffset); }
+
+        float tickInRange() {
+            const float value = WaveLfo::valueInRange(shapeTable, position);
+            position += step;
+            return value;
+        }
     };
 
     BlockState beginBlock() const { return {shapeTable, position, step, phaseOffset}; }
@@ -79,15 +98,22 @@ private:
     static constexpr float kTableLengthF = static_cast<float>(kWaveTableLength);
     static constexpr double kIndexLimit = 4611686018427387904.0;  // 2^62
 
+    static constexpr double kInRangeLimit = 2251799813685248.0;  // 2^51
+
     static float valueIn(const float* shapeTable, double p) {
         // A position above 0 and below the index limit, where every running LFO is,
         // truncates to its floor; only other positions need floor and saturation.
         if (p > 0.0 && p < kIndexLimit) {
-            const auto whole = static_cast<std::int64_t>(p);
-            return interpolated(shapeTable, static_cast<int>(whole & kMask), p - static_cast<double>(whole));
+            return valueInRange(shapeTable, p);
         }
         const double whole = std::floor(p);
         return interpolated(shapeTable, static_cast<int>(indexOf(whole) & kMask), p - whole);
+    }
+
+    // p above 0 and below the index limit.
+    static float valueInRange(const float* shapeTable, double p) {
+        const auto whole = static_cast<std::int64_t>(p);
+        return interpolated(shapeTable, static_cast<int>(whole & kMask), p - static_cast<double>(whole));
     }
 
     static float interpolated(const float* shapeTable, int k, double fraction) {

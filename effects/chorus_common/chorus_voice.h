@@ -10,12 +10,18 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
 
 namespace chorus {
+
+// The loops run a block in chunks of at most this many frames: first the sweep's taps of
+// every frame of the chunk, then the signal (see SweptLoop).
+inline constexpr std::int32_t kChunkFrames = 64;
 
 // Loop inputs and input samples of this magnitude or below count as silence; keeping them
 // out of the loops keeps the filters and delay lines clear of denormal numbers.
@@ -23,7 +29,9 @@ inline bool isNearSilence(float x) { return std::fabs(x) <= 1e-8f; }
 
 // The swept delay line of a voice and its feedback source. A processing loop runs it
 // through its BlockState, taken with beginBlock() and handed back with endBlock(), so that
-// the line's positions and the last output stay in registers for the block.
+// the line's positions and the last output stay in registers for the block. The sweep of a
+// frame gives the tap its loop sample is read at; it does not depend on the signal, so a
+// loop takes the taps of a chunk of frames first and then runs the signal through them.
 struct SweptLoop {
     InterpolatingDelayLine sweepDelay;
     int baseDelay = 1;
@@ -36,15 +44,30 @@ struct SweptLoop {
         double depthInSamples;
         float output;
 
-        // m is the oscillator's value, −1 to +1: the delay moves between base ∓ depth.
-        void sweep(float m) { line.setFractionalDelay(static_cast<float>(m * depthInSamples + baseDelay)); }
+        // The tap of one frame from the oscillator's value m, −1 to +1: the delay moves
+        // between base ∓ depth.
+        InterpolatingDelayLine::Tap sweep(float m) {
+            line.setFractionalDelay(static_cast<float>(m * depthInSamples + baseDelay));
+            return line.tap();
+        }
+
+        // Whether every oscillator value of −2 to +2 (the wave shapes stay within ±1) keeps
+        // the delay less than 2^24 samples either way, where sweepInRange serves.
+        bool sweepsInRange() const { return std::fabs(depthInSamples) + std::fabs(baseDelay) <= 4194304.0; }
+
+        InterpolatingDelayLine::Tap sweepInRange(float m) {
+            line.setFractionalDelayInRange(static_cast<float>(m * depthInSamples + baseDelay));
+            return line.tap();
+        }
 
         float loopInput(float in, double feedbackGain) const {
             return static_cast<float>(in + feedbackGain * output);
         }
 
-        // Stores one loop sample in the line and takes its delayed output.
-        float circulate(float value) { return output = line.processSampleInterpolated(value); }
+        // Stores one loop sample in the line and takes its delayed output at the frame's tap.
+        float circulate(const InterpolatingDelayLine::Tap& tap, float value) {
+            return output = line.processSampleAt(tap, value);
+        }
 
         // A silenced sample: no output, the line stays where it is.
         float silence() { return output = 0.0f; }
@@ -61,6 +84,33 @@ struct SweptLoop {
         output = 0.0f;
     }
 };
+
+// The taps of a chunk of frames for one swept loop, the LFO advancing per frame.
+inline void sweepChunk(WaveLfo::BlockState& lfo, SweptLoop::BlockState& loop, InterpolatingDelayLine::Tap* taps,
+                       std::int32_t frames) {
+    if (lfo.staysInRange(frames) && loop.sweepsInRange()) {
+        for (std::int32_t i = 0; i < frames; ++i) taps[i] = loop.sweepInRange(lfo.tickInRange());
+    } else {
+        for (std::int32_t i = 0; i < frames; ++i) taps[i] = loop.sweep(lfo.tick());
+    }
+}
+
+// The same for two loops: per frame, b reads the LFO ahead by its phase offset, then a
+// reads it and advances it.
+inline void sweepChunk(WaveLfo::BlockState& lfo, SweptLoop::BlockState& a, InterpolatingDelayLine::Tap* tapsA,
+                       SweptLoop::BlockState& b, InterpolatingDelayLine::Tap* tapsB, std::int32_t frames) {
+    if (lfo.staysInRange(frames) && a.sweepsInRange() && b.sweepsInRange()) {
+        for (std::int32_t i = 0; i < frames; ++i) {
+            tapsB[i] = b.sweepInRange(lfo.valueAheadInRange());
+            tapsA[i] = a.sweepInRange(lfo.tickInRange());
+        }
+    } else {
+        for (std::int32_t i = 0; i < frames; ++i) {
+            tapsB[i] = b.sweep(lfo.valueAhead());
+            tapsA[i] = a.sweep(lfo.tick());
+        }
+    }
+}
 
 // A voice with its tone filters: pre-delay, Lo Cut, and a Cutoff low-pass inside the loop.
 // A processing loop runs it through its BlockState, the parts' block states together.

@@ -9,6 +9,7 @@
 // instance), the live control values, and the settings derived from them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/wave_lfo.h"
@@ -134,9 +135,11 @@ protected:
 
     // One pass over a block. Per frame, voice B takes the right input and reads the LFO
     // ahead by the phase separation, then voice A takes the left input and advances the
-    // LFO; each runs through the effect's own voice step (voice, in, sweep value, feedback
-    // gain) → output. The voices' shares and the dry input are then added up and scaled by
-    // the master gain. Voices and LFO run on local copies of their state for the block.
+    // LFO; each runs through the effect's own voice step (voice, in, tap, feedback gain) →
+    // output. The voices' shares and the dry input are then added up and scaled by the
+    // master gain. Voices and LFO run on local copies of their state for the block, and the
+    // sweep, which does not depend on the signal, gives the taps of a chunk of frames ahead
+    // of their signal, so that its arithmetic runs out of the way of the signal's.
     template <typename Mode, typename VoiceStep>
     void runVoices(float** inputs, float** outputs, std::int32_t sampleFrames, VoiceStep step) {
         const float* inLeft = inputs[0];
@@ -153,16 +156,25 @@ protected:
         FilteredVoice::BlockState a = voiceA.beginBlock();
         FilteredVoice::BlockState b = voiceB.beginBlock();
         WaveLfo::BlockState sweep = lfo.beginBlock();
+        InterpolatingDelayLine::Tap tapsA[kChunkFrames];
+        InterpolatingDelayLine::Tap tapsB[kChunkFrames];
+        float yA[kChunkFrames];
+        float yB[kChunkFrames];
 
-        for (std::int32_t n = 0; n < sampleFrames; ++n) {
-            const float xL = inLeft[n];
-            const float xR = inRight[n];
-            const float yB = step(b, xR, sweep.valueAhead(), feedbackGain);
-            const float yA = step(a, xL, sweep.tick(), feedbackGain);
-            const double sL = bToLeft * yB;
-            const double sR = bToRight * yB;
-            Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * yA + dry * xL)));
-            Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * yA + dry * xR)));
+        for (std::int32_t start = 0; start < sampleFrames; start += kChunkFrames) {
+            const std::int32_t frames = std::min(kChunkFrames, sampleFrames - start);
+            sweepChunk(sweep, a.loop, tapsA, b.loop, tapsB, frames);
+            for (std::int32_t i = 0; i < frames; ++i) yB[i] = step(b, inRight[start + i], tapsB[i], feedbackGain);
+            for (std::int32_t i = 0; i < frames; ++i) yA[i] = step(a, inLeft[start + i], tapsA[i], feedbackGain);
+            for (std::int32_t i = 0; i < frames; ++i) {
+                const std::int32_t n = start + i;
+                const float xL = inLeft[n];
+                const float xR = inRight[n];
+                const double sL = bToLeft * yB[i];
+                const double sR = bToRight * yB[i];
+                Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * yA[i] + dry * xL)));
+                Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * yA[i] + dry * xR)));
+            }
         }
 
         voiceA.endBlock(a);

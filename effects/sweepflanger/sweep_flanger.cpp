@@ -30,12 +30,12 @@ void SweepFlanger::suspend() {
 }
 
 auto SweepFlanger::voiceStep() {
-    return [](chorus::FilteredVoice::BlockState& voice, float in, float sweep, double feedback) {
+    return [](chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
+              double feedback) {
         const float s = voice.enter(in);
-        voice.loop.sweep(sweep);
         const float u = voice.loop.loopInput(s, feedback);
         // A near-silent loop input runs neither the low-pass nor the line.
-        return chorus::isNearSilence(u) ? voice.loop.silence() : voice.loop.circulate(voice.lowPass.processSample(u));
+        return chorus::isNearSilence(u) ? voice.loop.silence() : voice.loop.circulate(tap, voice.lowPass.processSample(u));
     };
 }
 

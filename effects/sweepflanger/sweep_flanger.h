@@ -29,6 +29,6 @@ public:
     void suspend() override;
 
 private:
-    // One voice for one sample: (voice, input, sweep value, feedback gain) → the voice's output.
+    // One voice for one sample: (voice, input, tap, feedback gain) → the voice's output.
     static auto voiceStep();
 };

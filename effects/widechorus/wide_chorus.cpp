@@ -28,14 +28,14 @@ void WideChorus::suspend() {
 }
 
 auto WideChorus::voiceStep() {
-    return [](chorus::FilteredVoice::BlockState& voice, float in, float sweep, double feedback) {
+    return [](chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
+              double feedback) {
         const float s = voice.enter(in);
-        voice.loop.sweep(sweep);
         const float u = voice.loop.loopInput(s, feedback);
-        if (!chorus::isNearSilence(u)) return voice.loop.circulate(voice.lowPass.processSample(u));
+        if (!chorus::isNearSilence(u)) return voice.loop.circulate(tap, voice.lowPass.processSample(u));
         // Near silence still runs the loop: the low-pass decays on zero, the line stores zero.
         voice.lowPass.processSample(0.0f);
-        return voice.loop.circulate(0.0f);
+        return voice.loop.circulate(tap, 0.0f);
     };
 }
 
