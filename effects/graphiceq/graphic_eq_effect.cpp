@@ -1,7 +1,6 @@
 #include "effects/graphiceq/graphic_eq_effect.h"
 
-#include <utility>
-
+#include "effects/graphiceq/band_cascade.h"
 #include "effects/eq/eq_laws.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -29,13 +28,6 @@ constexpr float kBandWidthOct = 1.0f;
 constexpr char kBandName[] = "  dB ";
 constexpr char kMasterName[] = " Master ";
 constexpr char kMasterLabel[] = "  dB ";
-
-// A runner for each band, lowest band first.
-template <std::size_t... k>
-std::array<EqBand::Runner, sizeof...(k)> runnersFor(std::array<EqBand, sizeof...(k)>& bands,
-                                                     std::index_sequence<k...>) {
-    return {EqBand::Runner(bands[k])...};
-}
 
 }  // namespace
 
@@ -68,16 +60,7 @@ float GraphicEqEffect::getParameter(std::int32_t index) { return isParameter(ind
 
 template <typename Output>
 void GraphicEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    const float* in = inputs[0];
-    float* out = outputs[0];
-    const float gain = masterGain;
-    std::array<EqBand::Runner, kGraphicEqBandCount> runners =
-        runnersFor(bands, std::make_index_sequence<kGraphicEqBandCount>());
-    for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        double y = in[i];
-        for (EqBand::Runner& band : runners) y = band.filter(y);
-        Output::store(out[i], gain * static_cast<float>(y));
-    }
+    runBandCascade<Output>(bands, inputs[0], outputs[0], masterGain, sampleFrames);
 }
 
 void GraphicEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
