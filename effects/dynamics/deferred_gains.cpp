@@ -4,9 +4,11 @@
 
 namespace dynamics {
 
-double DeferredGains::zeroGainBase(double exponent) {
-    if (!(exponent > 0.0 && exponent <= 1e6)) return 0.0;
-    return std::pow(2.0, -160.0 / exponent);
+GainPower GainPower::ofRatio(float ratio) {
+    GainPower power;
+    power.exponent = static_cast<double>(ratio) - 1.0;
+    if (power.exponent > 0.0 && power.exponent <= 1e6) power.zeroBelow = std::pow(2.0, -160.0 / power.exponent);
+    return power;
 }
 
 void DeferredGains::computeGains() {

@@ -19,14 +19,24 @@
 
 namespace dynamics {
 
+// The gain law's exponent, ratio − 1, with the base below which its power is taken
+// as 0; worked out in parameter handling, when the ratio changes.
+struct GainPower {
+    static GainPower ofRatio(float ratio);
+
+    double exponent = 0.0;
+    // 2^(-160 / exponent); 0.0, which no base is below, for an exponent of 0 or
+    // below, or one so large that the rounding of this bound could matter.
+    double zeroBelow = 0.0;
+};
+
 class DeferredGains {
 public:
     // Samples per stretch: the envelope loop runs over at most this many before
     // the noted gains are worked off.
-    static constexpr std::int32_t kStretch = 64;
+    static constexpr std::int32_t kStretch = 256;
 
-    explicit DeferredGains(double gainExponent)
-        : exponent(gainExponent), zeroBelow(zeroGainBase(gainExponent)) {}
+    explicit DeferredGains(const GainPower& power) : exponent(power.exponent), zeroBelow(power.zeroBelow) {}
 
     // Notes that the sample at frame needs the gain base^exponent.
     void note(std::int32_t frame, double base) {
@@ -39,16 +49,13 @@ public:
     // gain rounded to a float, and forgets them.
     template <typename Apply>
     void workOff(Apply apply) {
+        if (count == 0) return;
         computeGains();
         for (std::int32_t k = 0; k < count; ++k) apply(frames[k], gains[k]);
         count = 0;
     }
 
 private:
-    // 2^(-160 / exponent); 0.0, which no base is below, for an exponent of 0 or
-    // below, or one so large that the rounding of this bound could matter.
-    static double zeroGainBase(double exponent);
-
     // Kept out of line, so that a caller saves its registers once around the whole
     // stretch's powers instead of around each one.
     void computeGains();

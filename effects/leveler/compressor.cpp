@@ -76,7 +76,10 @@ void Compressor::updateSetting(std::int32_t index, float v) {
             threshold = thresholdOf(v);
             inverseThreshold = static_cast<float>(1.0 / threshold);
             break;
-        case kRatio: ratio = ratioOf(v); break;
+        case kRatio:
+            ratio = ratioOf(v);
+            gainPower = dynamics::GainPower::ofRatio(ratio);
+            break;
         case kMaster: masterGain = dynamics::masterGainOf(v); break;
         default: break;
     }
@@ -113,7 +116,7 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
     const float* right = inputs[1];
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
-    const double exponent = static_cast<double>(ratio) - 1.0;
+    const double exponent = gainPower.exponent;
     // A ratio of 1.0 gives the exponent 0 and so a gain of 1.0: no power is taken.
     const bool unity = exponent == 0.0;
     const double gainOut = masterGain;
@@ -123,7 +126,7 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
     bool above = aboveThreshold;
-    dynamics::DeferredGains powered(exponent);
+    dynamics::DeferredGains powered(gainPower);
     float gains[dynamics::DeferredGains::kStretch];
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t frames = std::min(dynamics::DeferredGains::kStretch, sampleFrames - start);

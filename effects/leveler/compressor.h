@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_effect.h"
 #include "effects/leveler/seven_sample_history.h"
 
@@ -44,6 +45,7 @@ private:
     float threshold = 0.0f;
     float inverseThreshold = 0.0f;
     float ratio = 0.0f;
+    dynamics::GainPower gainPower;
     float masterGain = 0.0f;
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;

@@ -52,7 +52,10 @@ NoiseGate::NoiseGate(audioMasterCallback host)
 void NoiseGate::updateSetting(std::int32_t index, float v) {
     switch (index) {
         case kThreshold: threshold = thresholdOf(v); break;
-        case kRatio: ratio = ratioOf(v); break;
+        case kRatio:
+            ratio = ratioOf(v);
+            gainPower = dynamics::GainPower::ofRatio(ratio);
+            break;
         case kAttack: attackCoeff = dynamics::smoothingCoefficient(v); break;
         case kRelease: releaseCoeff = dynamics::smoothingCoefficient(v); break;
         case kMaster: masterGain = dynamics::masterGainOf(v); break;
@@ -88,12 +91,11 @@ void NoiseGate::gate(float** inputs, float** outputs, std::int32_t sampleFrames)
     float* outRight = outputs[1];
     const double thresholdLevel = threshold;
     const float openAbove = threshold;
-    const double exponent = static_cast<double>(ratio) - 1.0;
     const double gainOut = masterGain;
     const dynamics::SmoothingStep attack(attackCoeff);
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    dynamics::DeferredGains powered(exponent);
+    dynamics::DeferredGains powered(gainPower);
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
         for (std::int32_t i = start; i < end; ++i) {

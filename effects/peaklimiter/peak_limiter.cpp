@@ -58,7 +58,10 @@ void PeakLimiter::updateSetting(std::int32_t index, float v) {
             threshold = thresholdOf(v);
             inverseThreshold = static_cast<float>(1.0 / threshold);
             break;
-        case kRatio: ratio = ratioOf(v); break;
+        case kRatio:
+            ratio = ratioOf(v);
+            gainPower = dynamics::GainPower::ofRatio(ratio);
+            break;
         case kMaster: masterGain = dynamics::masterGainOf(v); break;
         default: break;
     }
@@ -95,7 +98,7 @@ void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFram
     // above it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0 either
     // way, and no power is taken.
     const bool expanding = ratio > 1.0f;
-    const double exponent = static_cast<double>(ratio) - 1.0;
+    const double exponent = gainPower.exponent;
     const bool compressing = !expanding && exponent != 0.0;
     const double gainOut = masterGain;
     const float limit = threshold;
@@ -103,7 +106,7 @@ void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFram
     const dynamics::SmoothingStep attack(attackCoeff);
     const dynamics::SmoothingStep release(releaseCoeff);
     float env = envelope;
-    dynamics::DeferredGains powered(exponent);
+    dynamics::DeferredGains powered(gainPower);
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t end = std::min(start + dynamics::DeferredGains::kStretch, sampleFrames);
         for (std::int32_t i = start; i < end; ++i) {

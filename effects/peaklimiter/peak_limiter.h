@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_effect.h"
 
 using LimiterProgram = DynamicsProgram;
@@ -41,6 +42,7 @@ private:
     float threshold = 0.0f;
     float inverseThreshold = 0.0f;
     float ratio = 0.0f;
+    dynamics::GainPower gainPower;
     float masterGain = 0.0f;
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
