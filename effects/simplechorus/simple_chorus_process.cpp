@@ -24,23 +24,26 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
     const double wetRight = static_cast<double>(wetGain) * polarity;
     const double dry = dryGain;
     const double feedback = feedbackGain;
-    // The voice and the LFO run on local copies of their state for the block. The sweep does
-    // not depend on the signal: the taps of a chunk of frames come first, out of the way of
-    // the signal.
+    // The voice and the LFO run on local copies of their state for the block. Per chunk of
+    // frames, the sweep's taps come first (they do not depend on the signal), then the voice,
+    // then the mix.
     chorus::FilteredVoice::BlockState v = voice.beginBlock();
     WaveLfo::BlockState sweep = lfo.beginBlock();
     InterpolatingDelayLine::Tap taps[chorus::kChunkFrames];
+    float wet[chorus::kChunkFrames];
 
     for (std::int32_t start = 0; start < sampleFrames; start += chorus::kChunkFrames) {
         const std::int32_t frames = std::min(chorus::kChunkFrames, sampleFrames - start);
         chorus::sweepChunk(sweep, v.loop, taps, frames);
         for (std::int32_t i = 0; i < frames; ++i) {
+            const float u = v.loop.loopInput(v.enter(in[start + i]), feedback);
+            // A near-silent loop input runs neither the low-pass nor the swept line.
+            wet[i] = chorus::isNearSilence(u) ? v.loop.silence() : v.loop.circulate(taps[i], v.lowPass.processSample(u));
+        }
+        for (std::int32_t i = 0; i < frames; ++i) {
             const std::int32_t n = start + i;
             const float x = in[n];
-            const float u = v.loop.loopInput(v.enter(x), feedback);
-            // A near-silent loop input runs neither the low-pass nor the swept line.
-            const float y =
-                chorus::isNearSilence(u) ? v.loop.silence() : v.loop.circulate(taps[i], v.lowPass.processSample(u));
+            const float y = wet[i];
             Mode::store(left[n], static_cast<float>(master * (wetLeft * y + dry * x)));
             Mode::store(right[n], static_cast<float>(master * (wetRight * y + dry * x)));
         }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "dsp/butterworth_pair.h"
 #include "effects/splitchorus/split_chorus.h"
 #include "framework/output_mode.h"
 
@@ -13,6 +14,12 @@ void SplitChorus::processReplacing(float** inputs, float** outputs, std::int32_t
 
 namespace {
 
+// The input's tone filters for one sample. A near-silent input enters as zero without
+// stepping the Lo Cut; the low-pass runs on every sample, so its state decays through silence.
+inline float enterInput(ButterworthFilter::BlockState& loCut, OnePoleLowPass::BlockState& lowPass, float x) {
+    return lowPass.processSample(chorus::isNearSilence(x) ? 0.0f : loCut.processSample(x));
+}
+
 // A band's voice for one sample: pre-delay, then the swept loop read at the frame's tap.
 inline float runVoice(DelayLine::BlockState& preDelay, chorus::SweptLoop::BlockState& loop, float band,
                       const InterpolatingDelayLine::Tap& tap, double feedbackGain) {
@@ -24,6 +31,10 @@ inline float runVoice(DelayLine::BlockState& preDelay, chorus::SweptLoop::BlockS
 
 }  // namespace
 
+// Per chunk of frames: first the sweep's taps, which do not depend on the signal; then the
+// input filters, the band split and both band voices; then the mix. Every part runs on a
+// local copy of its state for the block. While both crossover sections filter, they run
+// side by side as a pair.
 template <typename Mode>
 void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
@@ -36,12 +47,12 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     const double bToLeft = mix.bToLeft;
     const double bToRight = mix.bToRight;
     const double feedback = feedbackGain;
-    // Every part runs on a local copy of its state for the block. The sweep does not depend
-    // on the signal: the taps of a chunk of frames come first, out of the way of the signal.
     auto lowPassState = lowPass.beginBlock();
     auto loCutState = loCut.beginBlock();
     auto lowBand = crossoverLow.beginBlock();
     auto highBand = crossoverHigh.beginBlock();
+    const bool paired = ButterworthPair::canPair(lowBand, highBand);
+    ButterworthPair bands(lowBand, highBand);
     auto preDelayA = voiceA.preDelay.beginBlock();
     auto preDelayB = voiceB.preDelay.beginBlock();
     auto loopA = voiceA.loop.beginBlock();
@@ -49,28 +60,38 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     auto sweep = lfo.beginBlock();
     InterpolatingDelayLine::Tap tapsA[chorus::kChunkFrames];
     InterpolatingDelayLine::Tap tapsB[chorus::kChunkFrames];
+    float low[chorus::kChunkFrames];   // voice A's output (the low band's)
+    float high[chorus::kChunkFrames];  // voice B's output (the high band's)
 
     for (std::int32_t start = 0; start < sampleFrames; start += chorus::kChunkFrames) {
         const std::int32_t frames = std::min(chorus::kChunkFrames, sampleFrames - start);
         // Voice B reads the LFO ahead by the phase separation before it advances for voice A.
         chorus::sweepChunk(sweep, loopA, tapsA, loopB, tapsB, frames);
+        if (paired) {
+            for (std::int32_t i = 0; i < frames; ++i) {
+                const ButterworthPair::Outputs split =
+                    bands.processSample(enterInput(loCutState, lowPassState, in[start + i]));
+                high[i] = runVoice(preDelayB, loopB, split.second, tapsB[i], feedback);
+                low[i] = runVoice(preDelayA, loopA, split.first, tapsA[i], feedback);
+            }
+        } else {
+            for (std::int32_t i = 0; i < frames; ++i) {
+                const float s = enterInput(loCutState, lowPassState, in[start + i]);
+                high[i] = runVoice(preDelayB, loopB, highBand.processSample(s), tapsB[i], feedback);
+                low[i] = runVoice(preDelayA, loopA, lowBand.processSample(s), tapsA[i], feedback);
+            }
+        }
         for (std::int32_t i = 0; i < frames; ++i) {
             const std::int32_t n = start + i;
             const float x = in[n];
-            // A near-silent input enters as zero without stepping the Lo Cut; the low-pass
-            // runs on every sample, so its state decays through silence.
-            const float s = lowPassState.processSample(chorus::isNearSilence(x) ? 0.0f : loCutState.processSample(x));
-            const float low = lowBand.processSample(s);
-            const float high = highBand.processSample(s);
-            const float yB = runVoice(preDelayB, loopB, high, tapsB[i], feedback);
-            const float yA = runVoice(preDelayA, loopA, low, tapsA[i], feedback);
-            const double sL = bToLeft * yB;
-            const double sR = bToRight * yB;
-            Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * yA + dry * x)));
-            Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * yA + dry * x)));
+            const double sL = bToLeft * high[i];
+            const double sR = bToRight * high[i];
+            Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * low[i] + dry * x)));
+            Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * low[i] + dry * x)));
         }
     }
 
+    if (paired) bands.endBlock(lowBand, highBand);
     lowPass.endBlock(lowPassState);
     loCut.endBlock(loCutState);
     crossoverLow.endBlock(lowBand);
