@@ -30,17 +30,30 @@ public:
     void setHighDamp(double k);
     void setLowDamp(float k);
 
-    float processSample(float x) {
-        const float v = static_cast<float>(x + static_cast<double>(feedback) * lastOutput);
-        const float h = differenceFilter.process(v);
-        float l = sumFilter.process(h);
-        if (std::fabs(l) <= 1e-8) {
-            sumFilter.clear();
-            differenceFilter.clear();
-            l = 0.0f;
+    // Runs a chunk of frames through the comb and adds each output to sums[n]. The
+    // loop's state is held in locals for the chunk and stored back after it.
+    void addChunk(const float* x, double* sums, int frames) {
+        DelayLine::BlockState line = delay.beginBlock();
+        OneZeroDifference difference = differenceFilter;
+        OneZeroSum sum = sumFilter;
+        const double g = feedback;
+        float last = lastOutput;
+        for (int n = 0; n < frames; ++n) {
+            const float v = static_cast<float>(x[n] + g * last);
+            const float h = difference.process(v);
+            float l = sum.process(h);
+            if (std::fabs(l) <= 1e-8) {
+                sum.clear();
+                difference.clear();
+                l = 0.0f;
+            }
+            last = line.processSample(l);
+            sums[n] += last;
         }
-        lastOutput = delay.processSample(l);
-        return lastOutput;
+        delay.endBlock(line);
+        differenceFilter = difference;
+        sumFilter = sum;
+        lastOutput = last;
     }
 
 private:

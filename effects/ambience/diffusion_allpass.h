@@ -22,12 +22,21 @@ public:
     void setCoefficient(float a);
     void setDelayInMs(float ms);
 
-    float processSample(float x) {
-        float u = static_cast<float>(x + static_cast<double>(coefficient) * lastDelayed);
-        if (std::fabs(u) <= 1e-8) u = 0.0f;
-        lastDelayed = delay.processSample(u);
-        return static_cast<float>(static_cast<double>(oneMinusSquared) * lastDelayed -
-                                  static_cast<double>(coefficient) * x);
+    // Runs a chunk of frames from in to out, with the loop's state held in locals.
+    void processChunk(const float* in, float* out, int frames) {
+        DelayLine::BlockState line = delay.beginBlock();
+        const double a = coefficient;
+        const double gain = oneMinusSquared;
+        float delayed = lastDelayed;
+        for (int n = 0; n < frames; ++n) {
+            const float x = in[n];
+            float u = static_cast<float>(x + a * delayed);
+            if (std::fabs(u) <= 1e-8) u = 0.0f;
+            delayed = line.processSample(u);
+            out[n] = static_cast<float>(gain * delayed - a * x);
+        }
+        delay.endBlock(line);
+        lastDelayed = delayed;
     }
 
 private:

@@ -1,10 +1,19 @@
 #include "effects/ambience/reverb_effect.h"
 
+#include <algorithm>
+
 #include "effects/ambience/held_delay.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
 
 using namespace reverb;
+
+namespace {
+
+// Frames each stage of the reverb runs through at a time.
+constexpr int kChunkFrames = 64;
+
+}  // namespace
 
 ReverbEffect::ReverbEffect(audioMasterCallback host)
     : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
@@ -172,26 +181,55 @@ void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
     float* left = outputs[0];
     float* right = outputs[1];
 
-    for (std::int32_t n = 0; n < sampleFrames; ++n) {
-        float x = inputFilter.processSample(in[n]);
-        float er = 0.0f;
-        if (reflections) {
-            double taps = 0.0;
-            for (int k = 0; k < kTapCount; ++k) taps += kTapGain[k] * earlyTaps[k].processSample(x);
-            er = static_cast<float>(reflectionGain * taps);
-            x += er;
-        }
-        double sumA = er;
-        for (int i = 0; i < kCombCount / 2; ++i) sumA += combs[i].processSample(x);
-        double sumB = 0.0;
-        for (int i = kCombCount / 2; i < kCombCount; ++i) sumB += combs[i].processSample(x);
-        const float mix = static_cast<float>((sumA + groupBWeight * sumB) * kMixScale);
+    // The block runs in chunks, each stage through a whole chunk at a time with its state
+    // in locals: the input filter and early reflections, each comb, then the swirl and the
+    // two output all-passes. Every frame still sees the same operations in the same order.
+    for (std::int32_t start = 0; start < sampleFrames; start += kChunkFrames) {
+        const int frames = std::min(kChunkFrames, sampleFrames - start);
+        std::array<float, kChunkFrames> excitation;
+        std::array<double, kChunkFrames> sumA;
+        std::array<double, kChunkFrames> sumB;
 
-        swirlDelay.setFractionalDelay(static_cast<float>(centre + depth * swirlLfo.tick()));
-        const float swirled = swirlDelay.processSampleInterpolated(mix);
-        const float r = allpassRight.processSample(swirled);
-        const float l = allpassLeft.processSample(swirled);
-        Output::store(left[n], l);
-        Output::store(right[n], -r);
+        OnePoleLowPass::BlockState filter = inputFilter.beginBlock();
+        std::array<DelayLine::BlockState, kTapCount> taps;
+        for (int k = 0; k < kTapCount; ++k) taps[k] = earlyTaps[k].beginBlock();
+        for (int n = 0; n < frames; ++n) {
+            float x = filter.processSample(in[start + n]);
+            float er = 0.0f;
+            if (reflections) {
+                double tapSum = 0.0;
+                for (int k = 0; k < kTapCount; ++k) tapSum += kTapGain[k] * taps[k].processSample(x);
+                er = static_cast<float>(reflectionGain * tapSum);
+                x += er;
+            }
+            excitation[n] = x;
+            sumA[n] = er;
+            sumB[n] = 0.0;
+        }
+        inputFilter.endBlock(filter);
+        for (int k = 0; k < kTapCount; ++k) earlyTaps[k].endBlock(taps[k]);
+
+        for (int i = 0; i < kCombCount / 2; ++i) combs[i].addChunk(excitation.data(), sumA.data(), frames);
+        for (int i = kCombCount / 2; i < kCombCount; ++i) combs[i].addChunk(excitation.data(), sumB.data(), frames);
+
+        std::array<float, kChunkFrames> swirled;
+        InterpolatingDelayLine::BlockState sweep = swirlDelay.beginBlock();
+        WaveLfo::BlockState lfo = swirlLfo.beginBlock();
+        for (int n = 0; n < frames; ++n) {
+            const float mix = static_cast<float>((sumA[n] + groupBWeight * sumB[n]) * kMixScale);
+            sweep.setFractionalDelay(static_cast<float>(centre + depth * lfo.tick()));
+            swirled[n] = sweep.processSampleInterpolated(mix);
+        }
+        swirlDelay.endBlock(sweep);
+        swirlLfo.endBlock(lfo);
+
+        std::array<float, kChunkFrames> r;
+        std::array<float, kChunkFrames> l;
+        allpassRight.processChunk(swirled.data(), r.data(), frames);
+        allpassLeft.processChunk(swirled.data(), l.data(), frames);
+        for (int n = 0; n < frames; ++n) {
+            Output::store(left[start + n], l[n]);
+            Output::store(right[start + n], -r[n]);
+        }
     }
 }

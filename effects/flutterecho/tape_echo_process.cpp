@@ -11,13 +11,20 @@ constexpr float kSilence = 1e-8f;
 
 // The high cut in front of a delay line: the part's two one-pole sections in series, each
 // flushing a state below 1e-8 to zero, so a decaying loop never turns denormal.
-float highCut(OnePoleLowPass& part, float s) {
+float highCut(OnePoleLowPass::BlockState& part, float s) {
     return part.processSampleCascadedFlushed(std::fabs(s) <= kSilence ? 0.0f : s);
 }
 
 // A tap length in whole samples: rounded to float, then to the nearest integer with halves
-// to even, so an odd length of the unwobbled delay reads one sample short.
-float wholeTap(double samples) { return std::nearbyint(static_cast<float>(samples)); }
+// to even, so an odd length of the unwobbled delay reads one sample short. Below 2^23 the
+// rounding is that of adding and taking away 2^23 (in the current rounding mode, as
+// nearbyint), done inline; larger floats and NaN are whole already or stay as they are.
+float wholeTap(double samples) {
+    const auto value = static_cast<float>(samples);
+    constexpr float kWholeStep = 8388608.0f;  // 2^23: floats from here on are whole
+    if (!(std::fabs(value) < kWholeStep)) return value;
+    return std::copysign((std::fabs(value) + kWholeStep) - kWholeStep, value);
+}
 
 }  // namespace
 
@@ -36,28 +43,49 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     float* right = outputs[1];
     const double baseDelay = delaySamples;
     const auto span = static_cast<float>(baseDelay * flutterDepth);
+    const double loopGain = feedback;
+    const double direct = dryGain;
+    const double aLeft = gainAL;
+    const double aRight = gainAR;
+    const double bLeft = gainBL;
+    const double bRight = gainBR;
+
+    // The parts' states live in locals for the block, so that the output stores cannot
+    // make the compiler reload them every sample.
+    ButterworthHighPass::BlockState lowCut = loCut.beginBlock();
+    OnePoleLowPass::BlockState cutLong = hiCutLong.beginBlock();
+    OnePoleLowPass::BlockState cutShort = hiCutShort.beginBlock();
+    InterpolatingDelayLine::BlockState lineLong = longDelay.beginBlock();
+    InterpolatingDelayLine::BlockState lineShort = shortDelay.beginBlock();
+    WaveLfo::BlockState wobble = lfo.beginBlock();
     float fromLong = lastLong;
     float fromShort = lastShort;
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         const float dry = in[i];
-        const float x = loCut.processSample(dry);
+        const float x = lowCut.processSample(dry);
 
-        const double d = baseDelay + static_cast<double>(lfo.tick()) * span;
-        longDelay.setFractionalDelay(wholeTap(d - 0.5));
-        shortDelay.setFractionalDelay(wholeTap(d * 0.5 - 0.5));
+        const double d = baseDelay + static_cast<double>(wobble.tick()) * span;
+        lineLong.setFractionalDelay(wholeTap(d - 0.5));
+        lineShort.setFractionalDelay(wholeTap(d * 0.5 - 0.5));
 
         // Crossed feedback: each line takes the other line's previous output.
-        const auto intoLong = static_cast<float>(x + static_cast<double>(feedback) * fromShort);
-        const auto intoShort = static_cast<float>(x + static_cast<double>(feedback) * fromLong);
-        fromLong = longDelay.processSampleInterpolated(highCut(hiCutLong, intoLong));
-        fromShort = shortDelay.processSampleInterpolated(highCut(hiCutShort, intoShort));
+        const auto intoLong = static_cast<float>(x + loopGain * fromShort);
+        const auto intoShort = static_cast<float>(x + loopGain * fromLong);
+        fromLong = lineLong.processSampleInterpolated(highCut(cutLong, intoLong));
+        fromShort = lineShort.processSampleInterpolated(highCut(cutShort, intoShort));
 
-        const double direct = static_cast<double>(dryGain) * dry;
-        Mode::store(left[i], static_cast<float>(direct + static_cast<double>(fromLong) * gainAL +
-                                                static_cast<double>(fromShort) * gainBL));
-        Mode::store(right[i], static_cast<float>(direct + static_cast<double>(fromLong) * gainAR +
-                                                 static_cast<double>(fromShort) * gainBR));
+        const double drySignal = direct * dry;
+        Mode::store(left[i], static_cast<float>(drySignal + static_cast<double>(fromLong) * aLeft +
+                                                static_cast<double>(fromShort) * bLeft));
+        Mode::store(right[i], static_cast<float>(drySignal + static_cast<double>(fromLong) * aRight +
+                                                 static_cast<double>(fromShort) * bRight));
     }
+    loCut.endBlock(lowCut);
+    hiCutLong.endBlock(cutLong);
+    hiCutShort.endBlock(cutShort);
+    longDelay.endBlock(lineLong);
+    shortDelay.endBlock(lineShort);
+    lfo.endBlock(wobble);
     lastLong = fromLong;
     lastShort = fromShort;
 }
