@@ -15,7 +15,6 @@
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
-#include "dsp/wave_lfo.h"
 
 namespace chorus {
 
@@ -84,33 +83,6 @@ struct SweptLoop {
         output = 0.0f;
     }
 };
-
-// The taps of a chunk of frames for one swept loop, the LFO advancing per frame.
-inline void sweepChunk(WaveLfo::BlockState& lfo, SweptLoop::BlockState& loop, InterpolatingDelayLine::Tap* taps,
-                       std::int32_t frames) {
-    if (lfo.staysInRange(frames) && loop.sweepsInRange()) {
-        for (std::int32_t i = 0; i < frames; ++i) taps[i] = loop.sweepInRange(lfo.tickInRange());
-    } else {
-        for (std::int32_t i = 0; i < frames; ++i) taps[i] = loop.sweep(lfo.tick());
-    }
-}
-
-// The same for two loops: per frame, b reads the LFO ahead by its phase offset, then a
-// reads it and advances it.
-inline void sweepChunk(WaveLfo::BlockState& lfo, SweptLoop::BlockState& a, InterpolatingDelayLine::Tap* tapsA,
-                       SweptLoop::BlockState& b, InterpolatingDelayLine::Tap* tapsB, std::int32_t frames) {
-    if (lfo.staysInRange(frames) && a.sweepsInRange() && b.sweepsInRange()) {
-        for (std::int32_t i = 0; i < frames; ++i) {
-            tapsB[i] = b.sweepInRange(lfo.valueAheadInRange());
-            tapsA[i] = a.sweepInRange(lfo.tickInRange());
-        }
-    } else {
-        for (std::int32_t i = 0; i < frames; ++i) {
-            tapsB[i] = b.sweep(lfo.valueAhead());
-            tapsA[i] = a.sweep(lfo.tick());
-        }
-    }
-}
 
 // A voice with its tone filters: pre-delay, Lo Cut, and a Cutoff low-pass inside the loop.
 // A processing loop runs it through its BlockState, the parts' block states together.

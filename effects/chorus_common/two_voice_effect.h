@@ -16,6 +16,7 @@
 #include "effects/chorus_common/chorus_laws.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/stereo_mix.h"
+#include "effects/chorus_common/sweep_chunk.h"
 #include "effects/chorus_common/two_voice_parameters.h"
 #include "framework/display.h"
 #include "framework/effect_base.h"

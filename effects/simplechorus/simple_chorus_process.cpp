@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "effects/chorus_common/chorus_laws.h"
+#include "effects/chorus_common/sweep_chunk.h"
 #include "effects/simplechorus/simple_chorus.h"
 #include "framework/output_mode.h"
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "dsp/butterworth_pair.h"
+#include "effects/chorus_common/sweep_chunk.h"
 #include "effects/splitchorus/split_chorus.h"
 #include "framework/output_mode.h"
 
