@@ -33,9 +33,9 @@ inline float runVoice(DelayLine::BlockState& preDelay, chorus::SweptLoop::BlockS
 }  // namespace
 
 // Per chunk of frames: first the sweep's taps, which do not depend on the signal; then the
-// input filters, the band split and both band voices; then the mix. Every part runs on a
-// local copy of its state for the block. While both crossover sections filter, they run
-// side by side as a pair.
+// input filters and the band split; then both band voices; then the mix. Short chains of
+// dependent steps per pass let more frames overlap. Every part runs on a local copy of its
+// state for the block. While both crossover sections filter, they run side by side as a pair.
 template <typename Mode>
 void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
@@ -61,8 +61,8 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     auto sweep = lfo.beginBlock();
     InterpolatingDelayLine::Tap tapsA[chorus::kChunkFrames];
     InterpolatingDelayLine::Tap tapsB[chorus::kChunkFrames];
-    float low[chorus::kChunkFrames];   // voice A's output (the low band's)
-    float high[chorus::kChunkFrames];  // voice B's output (the high band's)
+    float low[chorus::kChunkFrames];   // the low band, then voice A's output
+    float high[chorus::kChunkFrames];  // the high band, then voice B's output
 
     for (std::int32_t start = 0; start < sampleFrames; start += chorus::kChunkFrames) {
         const std::int32_t frames = std::min(chorus::kChunkFrames, sampleFrames - start);
@@ -72,15 +72,19 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
             for (std::int32_t i = 0; i < frames; ++i) {
                 const ButterworthPair::Outputs split =
                     bands.processSample(enterInput(loCutState, lowPassState, in[start + i]));
-                high[i] = runVoice(preDelayB, loopB, split.second, tapsB[i], feedback);
-                low[i] = runVoice(preDelayA, loopA, split.first, tapsA[i], feedback);
+                low[i] = split.first;
+                high[i] = split.second;
             }
         } else {
             for (std::int32_t i = 0; i < frames; ++i) {
                 const float s = enterInput(loCutState, lowPassState, in[start + i]);
-                high[i] = runVoice(preDelayB, loopB, highBand.processSample(s), tapsB[i], feedback);
-                low[i] = runVoice(preDelayA, loopA, lowBand.processSample(s), tapsA[i], feedback);
+                low[i] = lowBand.processSample(s);
+                high[i] = highBand.processSample(s);
             }
+        }
+        for (std::int32_t i = 0; i < frames; ++i) {
+            high[i] = runVoice(preDelayB, loopB, high[i], tapsB[i], feedback);
+            low[i] = runVoice(preDelayA, loopA, low[i], tapsA[i], feedback);
         }
         for (std::int32_t i = 0; i < frames; ++i) {
             const std::int32_t n = start + i;
