@@ -21,11 +21,10 @@ inline float enterInput(ButterworthFilter::BlockState& loCut, OnePoleLowPass::Bl
     return lowPass.processSample(chorus::isNearSilence(x) ? 0.0f : loCut.processSample(x));
 }
 
-// A band's voice for one sample: pre-delay, then the swept loop read at the frame's tap.
-inline float runVoice(DelayLine::BlockState& preDelay, chorus::SweptLoop::BlockState& loop, float band,
-                      const InterpolatingDelayLine::Tap& tap, double feedbackGain) {
-    const float t = preDelay.processSample(band);
-    const float u = loop.loopInput(t, feedbackGain);
+// A band's swept loop for one sample of its pre-delayed band, read at the frame's tap.
+inline float runLoop(chorus::SweptLoop::BlockState& loop, float band, const InterpolatingDelayLine::Tap& tap,
+                     double feedbackGain) {
+    const float u = loop.loopInput(band, feedbackGain);
     // A near-silent loop input silences the voice and leaves its line where it is.
     return chorus::isNearSilence(u) ? loop.silence() : loop.circulate(tap, u);
 }
@@ -72,19 +71,19 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
             for (std::int32_t i = 0; i < frames; ++i) {
                 const ButterworthPair::Outputs split =
                     bands.processSample(enterInput(loCutState, lowPassState, in[start + i]));
-                low[i] = split.first;
-                high[i] = split.second;
+                low[i] = preDelayA.processSample(split.first);
+                high[i] = preDelayB.processSample(split.second);
             }
         } else {
             for (std::int32_t i = 0; i < frames; ++i) {
                 const float s = enterInput(loCutState, lowPassState, in[start + i]);
-                low[i] = lowBand.processSample(s);
-                high[i] = highBand.processSample(s);
+                low[i] = preDelayA.processSample(lowBand.processSample(s));
+                high[i] = preDelayB.processSample(highBand.processSample(s));
             }
         }
         for (std::int32_t i = 0; i < frames; ++i) {
-            high[i] = runVoice(preDelayB, loopB, high[i], tapsB[i], feedback);
-            low[i] = runVoice(preDelayA, loopA, low[i], tapsA[i], feedback);
+            high[i] = runLoop(loopB, high[i], tapsB[i], feedback);
+            low[i] = runLoop(loopA, low[i], tapsA[i], feedback);
         }
         for (std::int32_t i = 0; i < frames; ++i) {
             const std::int32_t n = start + i;
