@@ -89,18 +89,26 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(const float* interleaved, std::int64_t count) {
-    const float* samples = interleaved;
+    constexpr std::size_t kPendingFrames = 32768;
+    const std::size_t start = pending.size();
+    pending.insert(pending.end(), interleaved, interleaved + count * channels);
     if (integers) {
-        cleaned.assign(interleaved, interleaved + count * channels);
-        for (float& x : cleaned) {
-            if (!std::isfinite(x)) x = 0.0f;
+        for (std::size_t i = start; i < pending.size(); ++i) {
+            if (!std::isfinite(pending[i])) pending[i] = 0.0f;
         }
-        samples = cleaned.data();
     }
-    if (sf_writef_float(file, samples, count) != count) throw processingError(cannotWrite(output, sf_strerror(file)));
+    if (pending.size() >= kPendingFrames * static_cast<std::size_t>(channels)) flush();
+}
+
+void OutputFile::flush() {
+    const auto frames = static_cast<sf_count_t>(pending.size() / static_cast<std::size_t>(channels));
+    if (frames > 0 && sf_writef_float(file, pending.data(), frames) != frames)
+        throw processingError(cannotWrite(output, sf_strerror(file)));
+    pending.clear();
 }
 
 void OutputFile::commit() {
+    flush();
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0) throw processingError(cannotWrite(output, sf_error_number(closed)));

@@ -34,8 +34,12 @@ private:
     int channels;
     bool overwrite;
     bool integers;
+    void flush();
+
     SNDFILE* file = nullptr;
-    std::vector<float> cleaned;
+    // Blocks are gathered and written in large pieces: the library writes each
+    // call straight to the file.
+    std::vector<float> pending;
 };
 
 }  // namespace opfx

@@ -55,10 +55,9 @@ public:
         for (std::int32_t c = 0; c < channels; ++c) {
             const float* samples = outputs.channel(c).data();
             report.output[c].add(samples, count);
-            for (std::int32_t frame = 0; frame < count; ++frame) {
+            for (std::int32_t frame = 0; frame < count; ++frame)
                 interleaved[static_cast<std::size_t>(frame) * channels + c] = samples[frame];
-                if (std::isfinite(samples[frame])) blockPeak = std::max(blockPeak, std::fabs(samples[frame]));
-            }
+            blockPeak = std::max(blockPeak, report.output[c].blockPeak());
         }
         lastAudible = lastAudibleFrame(outputs, count, produced, lastAudible);
         produced += count;

@@ -2,26 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <string>
 
 namespace opfx {
 
 void ChannelStats::add(const float* samples, std::int64_t count) {
+    // Finite samples take the straight path; NaN and infinities are rare and counted
+    // aside. Four partial sums let the squares add up without waiting on each other.
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    float peak = 0.0f;
+    std::int64_t clipped = 0;
+    std::int64_t nonFinite = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         const float x = samples[i];
-        if (std::isnan(x)) {
-            ++nanCount;
-        } else if (std::isinf(x)) {
-            ++infinityCount;
-        } else {
-            const float level = std::fabs(x);
-            peakLevel = std::max(peakLevel, level);
-            sumOfSquares += static_cast<double>(x) * x;
-            ++finiteCount;
-            if (level > 1.0f) ++clippedCount;
+        const float level = std::fabs(x);
+        if (!(level <= std::numeric_limits<float>::max())) {
+            ++nonFinite;
+            if (std::isnan(x)) ++nanCount;
+            else ++infinityCount;
+            continue;
         }
+        peak = std::max(peak, level);
+        sums[i & 3] += static_cast<double>(x) * x;
+        clipped += level > 1.0f;
     }
+    lastBlockPeak = peak;
+    peakLevel = std::max(peakLevel, peak);
+    sumOfSquares += (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    finiteCount += count - nonFinite;
+    clippedCount += clipped;
 }
 
 double ChannelStats::rms() const {

@@ -13,6 +13,7 @@ public:
     void add(const float* samples, std::int64_t count);
 
     float peak() const { return peakLevel; }
+    float blockPeak() const { return lastBlockPeak; }  // of the finite samples of the last add
     double rms() const;
     std::int64_t clipped() const { return clippedCount; }  // |x| > 1
     std::int64_t nans() const { return nanCount; }
@@ -20,6 +21,7 @@ public:
 
 private:
     float peakLevel = 0.0f;
+    float lastBlockPeak = 0.0f;
     double sumOfSquares = 0.0;
     std::int64_t finiteCount = 0;
     std::int64_t clippedCount = 0;

@@ -1,5 +1,6 @@
 #include "host/cli/sound_file_reader.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "host/cli/command_error.h"
@@ -25,11 +26,27 @@ SoundFileReader::SoundFileReader(const fs::path& pathIn) : path(pathIn) {
 SoundFileReader::~SoundFileReader() { sf_close(file); }
 
 std::int64_t SoundFileReader::read(float* interleaved, std::int64_t count) {
-    const sf_count_t got = sf_readf_float(file, interleaved, count);
-    if (got < count && sf_error(file) != SF_ERR_NO_ERROR) {
-        throw processingError("cannot read " + path.string() + ": " + sf_strerror(file));
+    constexpr sf_count_t kAheadFrames = 32768;
+    const auto channelCount = static_cast<std::size_t>(info.channels);
+    std::int64_t done = 0;
+    while (done < count) {
+        if (aheadPosition == ahead.size()) {
+            ahead.resize(static_cast<std::size_t>(kAheadFrames) * channelCount);
+            const sf_count_t got = sf_readf_float(file, ahead.data(), kAheadFrames);
+            if (got < kAheadFrames && sf_error(file) != SF_ERR_NO_ERROR) {
+                throw processingError("cannot read " + path.string() + ": " + sf_strerror(file));
+            }
+            ahead.resize(static_cast<std::size_t>(got) * channelCount);
+            aheadPosition = 0;
+            if (got == 0) break;
+        }
+        const auto frames = std::min<std::int64_t>(count - done, static_cast<std::int64_t>((ahead.size() - aheadPosition) / channelCount));
+        std::copy_n(ahead.begin() + static_cast<std::ptrdiff_t>(aheadPosition), frames * info.channels,
+                    interleaved + done * info.channels);
+        aheadPosition += static_cast<std::size_t>(frames) * channelCount;
+        done += frames;
     }
-    return got;
+    return done;
 }
 
 }  // namespace opfx

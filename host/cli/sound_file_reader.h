@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "host/cli/audio_stream.h"
 
@@ -29,6 +30,9 @@ private:
     std::filesystem::path path;
     SF_INFO info{};
     SNDFILE* file = nullptr;
+    // Read ahead in large pieces: the library reads each call straight from the file.
+    std::vector<float> ahead;
+    std::size_t aheadPosition = 0;
 };
 
 }  // namespace opfx
