@@ -9,6 +9,11 @@
 //
 // Rate and phase changes move step and phaseOffset only, so the wave continues without a
 // jump. First revision: all LFOs of a library share one table; second: each owns its own.
+//
+// A processing loop runs the LFO through its BlockState, taken with beginBlock() and handed
+// back with endBlock(), so that the position stays in a register. Over a chunk whose
+// positions stay in range (staysInRange), the ...InRange readings give the same values
+// without the floor and saturation that arbitrary positions need.
 #pragma once
 
 #include <cmath>
@@ -96,9 +101,8 @@ public:
 private:
     static constexpr std::int64_t kMask = kWaveTableLength - 1;
     static constexpr float kTableLengthF = static_cast<float>(kWaveTableLength);
-    static constexpr double kIndexLimit = 4611686018427387904.0;  // 2^62
-
-    static constexpr double kInRangeLimit = 2251799813685248.0;  // 2^51
+    static constexpr double kIndexLimit = 4611686018427387904.0;    // 2^62
+    static constexpr double kInRangeLimit = 2251799813685248.0;     // 2^51, with room below 2^52
 
     static float valueIn(const float* shapeTable, double p) {
         // A position above 0 and below the index limit, where every running LFO is,

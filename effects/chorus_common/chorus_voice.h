@@ -19,7 +19,7 @@
 namespace chorus {
 
 // The loops run a block in chunks of at most this many frames: first the sweep's taps of
-// every frame of the chunk, then the signal (see SweptLoop).
+// every frame of the chunk (sweep_chunk.h), then the signal.
 inline constexpr std::int32_t kChunkFrames = 64;
 
 // Loop inputs and input samples of this magnitude or below count as silence; keeping them

@@ -9,7 +9,7 @@
 // valueInRange and of SweptLoop::BlockState::sweepInRange in the same order and precision,
 // so the taps are the same as one at a time. The LFO's values of the chunk come first and
 // the taps from them after: two short chains of dependent steps per frame instead of one
-// long one, so that more frames overlap.
+// long one, so that more frames overlap. A chunk has at most kChunkFrames frames.
 #pragma once
 
 #include <cstdint>

@@ -135,12 +135,13 @@ protected:
           fullScaleDelayMs(fullScaleDelay) {}
 
     // One pass over a block. Per frame, voice B takes the right input and reads the LFO
-    // ahead by the phase separation, then voice A takes the left input and advances the
-    // LFO; each runs through the effect's own voice step (voice, in, tap, feedback gain) →
-    // output. The voices' shares and the dry input are then added up and scaled by the
-    // master gain. Voices and LFO run on local copies of their state for the block, and the
-    // sweep, which does not depend on the signal, gives the taps of a chunk of frames ahead
-    // of their signal, so that its arithmetic runs out of the way of the signal's.
+    // ahead by the phase separation, voice A takes the left input and reads the LFO as it
+    // advances; each runs through the effect's own voice step (voice, in, tap, feedback
+    // gain) → output. The voices' shares and the dry input are then added up and scaled by
+    // the master gain. Voices and LFO run on local copies of their state for the block, in
+    // chunks of frames: first the sweep's taps (they do not depend on the signal), then
+    // voice B through the chunk, voice A through the chunk, and the mix. The voices do not
+    // depend on each other, and short passes let more frames overlap.
     template <typename Mode, typename VoiceStep>
     void runVoices(float** inputs, float** outputs, std::int32_t sampleFrames, VoiceStep step) {
         const float* inLeft = inputs[0];

@@ -32,9 +32,10 @@ inline float runLoop(chorus::SweptLoop::BlockState& loop, float band, const Inte
 }  // namespace
 
 // Per chunk of frames: first the sweep's taps, which do not depend on the signal; then the
-// input filters and the band split; then both band voices; then the mix. Short chains of
-// dependent steps per pass let more frames overlap. Every part runs on a local copy of its
-// state for the block. While both crossover sections filter, they run side by side as a pair.
+// input filters, the band split and the bands' pre-delays; then both swept loops; then the
+// mix. Short chains of dependent steps per pass let more frames overlap. Every part runs on
+// a local copy of its state for the block. While both crossover sections filter, they run
+// side by side as a pair.
 template <typename Mode>
 void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
@@ -60,8 +61,8 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     auto sweep = lfo.beginBlock();
     InterpolatingDelayLine::Tap tapsA[chorus::kChunkFrames];
     InterpolatingDelayLine::Tap tapsB[chorus::kChunkFrames];
-    float low[chorus::kChunkFrames];   // the low band, then voice A's output
-    float high[chorus::kChunkFrames];  // the high band, then voice B's output
+    float low[chorus::kChunkFrames];   // the pre-delayed low band, then voice A's output
+    float high[chorus::kChunkFrames];  // the pre-delayed high band, then voice B's output
 
     for (std::int32_t start = 0; start < sampleFrames; start += chorus::kChunkFrames) {
         const std::int32_t frames = std::min(chorus::kChunkFrames, sampleFrames - start);
