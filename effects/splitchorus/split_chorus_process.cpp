@@ -26,7 +26,9 @@ inline float runLoop(chorus::SweptLoop::BlockState& loop, float band, const Inte
                      double feedbackGain) {
     const float u = loop.loopInput(band, feedbackGain);
     // A near-silent loop input silences the voice and leaves its line where it is.
-    return chorus::isNearSilence(u) ? loop.silence() : loop.circulate(tap, u);
+    if (chorus::isNearSilence(u)) [[unlikely]]
+        return loop.silence();
+    return loop.circulate(tap, u);
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ auto SweepFlanger::voiceStep() {
         const float s = voice.enter(in);
         const float u = voice.loop.loopInput(s, feedback);
         // A near-silent loop input runs neither the low-pass nor the line.
-        return chorus::isNearSilence(u) ? voice.loop.silence() : voice.loop.circulate(tap, voice.lowPass.processSample(u));
+        if (chorus::isNearSilence(u)) [[unlikely]]
+            return voice.loop.silence();
+        return voice.loop.circulate(tap, voice.lowPass.processSample(u));
     };
 }
 
