@@ -44,8 +44,14 @@ expect_finding "a leak per instance" "bytes more live heap after 5 open/close cy
 grep -qF "LeakSanitizer: detected memory leaks" "$work/log" ||
   { echo "selftest: the leak sanitizer missed the leak"; failed=1; }
 if [ -n "$tsan_build" ]; then
-  expect_finding "a data race between instances" "ThreadSanitizer: data race" \
-    "$tsan_build/bin/opfx_threads_check" --rounds 1 "$tsan_build/selftest/careless.so"
+  # The thread sanitizer sees a race only when the two accesses happen to fall
+  # close together in time, which on a loaded machine may take a few tries.
+  raced=0
+  for attempt in 1 2 3 4 5; do
+    "$tsan_build/bin/opfx_threads_check" --rounds 3 "$tsan_build/selftest/careless.so" >"$work/log" 2>&1
+    if grep -qF "ThreadSanitizer: data race" "$work/log"; then raced=1; break; fi
+  done
+  [ $raced -eq 1 ] || { echo "selftest: a data race between instances went unnoticed"; failed=1; }
 fi
 
 [ $failed -eq 0 ] && echo "selftest: every planted fault was reported"
