@@ -13,7 +13,7 @@
 #include "host/plot/magnitude_response.h"
 #include "host/plot/parameter_texts.h"
 #include "host/plot/plot_views.h"
-#include "host/plot/spectrogram.h"
+#include "host/plot/noise_sweep_map.h"
 #include "host/plot/static_curve.h"
 #include "host/plot/step_gain.h"
 

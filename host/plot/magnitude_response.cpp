@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/plot/levels.h"
-#include "host/plot/real_spectrum.h"
+#include "host/plot/fourier_transform.h"
 
 namespace plot {
 

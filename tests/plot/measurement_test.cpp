@@ -11,7 +11,7 @@
 #include "host/plot/levels.h"
 #include "host/plot/magnitude_response.h"
 #include "host/plot/plugin_signals.h"
-#include "host/plot/spectrogram.h"
+#include "host/plot/noise_sweep_map.h"
 #include "host/plot/step_gain.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/plot/spectrogram.h"
+#include "host/plot/noise_sweep_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "host/plot/levels.h"
 #include "host/plot/plugin_signals.h"
-#include "host/plot/real_spectrum.h"
+#include "host/plot/fourier_transform.h"
 
 namespace plot {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/plot/real_spectrum.h"
+#include "host/plot/fourier_transform.h"
 
 #include <fftw3.h>
 
