@@ -23,27 +23,55 @@ void DelayLine::dump() {
     DiagnosticConsole::writeText("\n");
 }
 
+namespace {
+
+// The smallest power of two above samples, at least the shortest line and at most longest.
+int powerOfTwoAbove(int samples, int longest) {
+    int length = DelayLine::kMinBufferLength;
+    while (length <= samples && length < longest) length *= 2;
+    return length;
+}
+
+// A line of length samples and the two spare ones it has always been allocated with, all 0.0.
+std::unique_ptr<float[]> zeroedLine(int length) {
+    return std::unique_ptr<float[]>(new (std::nothrow) float[static_cast<std::size_t>(length) + 2]());
+}
+
+// The longest line a reserve sets aside: 2^24 samples, almost 12 s at 1.4 MHz.
+constexpr int kLongestReserve = 1 << 24;
+
+}  // namespace
+
 void DelayLine::setBufferLength(int samples) {
-    int length = kMinBufferLength;
-    while (length <= samples && length < kMaxBufferLength) {
-        length *= 2;
-    }
+    const int length = powerOfTwoAbove(samples, longestLength());
     if (length > bufferLength) {
-        // Two spare samples beyond the power of two, as the line has always been allocated.
-        std::unique_ptr<float[]> grown(new (std::nothrow) float[static_cast<std::size_t>(length) + 2]());
-        if (!grown) {
-            if (!buffer) {
-                throw std::bad_alloc();
+        if (length > allocatedLength) {
+            std::unique_ptr<float[]> grown = zeroedLine(length);
+            if (!grown) {
+                if (!buffer) throw std::bad_alloc();
+                return;  // keep the line as it is; a longer delay then wraps around it
             }
-            return;  // keep the line as it is; a longer delay then wraps around it
+            buffer = std::move(grown);
+            allocatedLength = length;
+        } else {
+            std::fill_n(buffer.get(), static_cast<std::size_t>(length) + 2, 0.0f);
         }
-        buffer = std::move(grown);
         bufferLength = length;
     }
     mask = length - 1;
     if constexpr (!kBufferLengthKeepsAllocation) {
         bufferLength = length;
     }
+}
+
+void DelayLine::reserve(int samples) {
+    const int length = powerOfTwoAbove(samples, kLongestReserve);
+    if (length <= allocatedLength) return;
+    std::unique_ptr<float[]> larger = zeroedLine(length);
+    if (!larger) return;  // the line keeps what it has and grows when asked, as without a reserve
+    if (buffer) std::copy_n(buffer.get(), static_cast<std::size_t>(allocatedLength) + 2, larger.get());
+    buffer = std::move(larger);
+    allocatedLength = length;
 }
 
 void DelayLine::setDelayInSamples(int samples) {

@@ -5,9 +5,13 @@
 //   delayInSamples    the current delay in whole samples
 //   delayLinePos      read index; currentSamplePos: write index
 //
-// Every index is reduced with mask = (length in use) - 1. The buffer grows (and is cleared)
-// only in setBufferLength, which a delay longer than bufferLength reaches; processing never
-// allocates. A change of sample rate leaves the delay in samples as it is.
+// Every index is reduced with mask = (length in use) - 1. The line grows (and is cleared)
+// only in setBufferLength, which a delay longer than bufferLength reaches. Growing within
+// the memory set aside with reserve moves nothing: the owning effect reserves, when the
+// sample rate is set, room for the longest delay its parameters can ask for at that rate,
+// so that a parameter change never allocates or frees memory that processing uses. A
+// reserve also lifts the longest line above 262144 samples where the rate needs it. A
+// change of sample rate leaves the delay in samples as it is.
 //
 // InterpolatingDelayLine: the same buffer read at a fractional delay, linearly interpolated
 // between the two neighbouring samples. Its delay is set per sample with
@@ -38,8 +42,14 @@ public:
     void dump() override;
     virtual void roundDelayToPrime();
 
-    // The buffer in use becomes the smallest power of two above samples (128 to 262144).
+    // The buffer in use becomes the smallest power of two above samples (128 to 262144,
+    // or to the reserved length where that is longer).
     void setBufferLength(int samples);
+    // Sets aside memory for a line with a delay of up to samples, keeping what the line
+    // holds; never shrinks. Only this and a growth beyond the reserve allocate.
+    void reserve(int samples);
+    // The longest line setBufferLength gives.
+    int longestLength() const { return allocatedLength > kMaxBufferLength ? allocatedLength : kMaxBufferLength; }
     void setDelayInSamples(int samples);
     void setDelayInMs(float ms);
 
@@ -85,6 +95,7 @@ public:
 protected:
     int bufferLength = 0;
     std::unique_ptr<float[]> buffer;
+    int allocatedLength = 0;  // the buffer holds this many samples and two spare ones
     float delayInMilliSecs = 0.0f;
     int delayInSamples = 0;
     int delayLinePos = 0;

@@ -12,11 +12,29 @@ EffectBase* effectOf(AEffect* effect) {
 
 // The five entry points stored in the record. Each forwards to the virtual
 // operation of the object the record belongs to.
+// The opcodes a host sends only while it does not process: they may touch what the
+// processing call uses, so published settings are applied at once within them.
+bool comesWhileNotProcessing(std::int32_t opcode) {
+    switch (opcode) {
+        case effOpen:
+        case effClose:
+        case effSetSampleRate:
+        case effSetBlockSize:
+        case effMainsChanged: return true;
+        default: return false;
+    }
+}
+
 std::intptr_t dispatchEntry(AEffect* record, std::int32_t opcode, std::int32_t index, std::intptr_t value,
                             void* ptr, float opt) {
     EffectBase* effect = effectOf(record);
     if (!effect) return 0;
-    const std::intptr_t result = effect->dispatcher(opcode, index, value, ptr, opt);
+    std::intptr_t result = 0;
+    {
+        const std::lock_guard<std::recursive_mutex> hold(effect->controlLock());
+        const auto dispatch = [&] { return effect->dispatcher(opcode, index, value, ptr, opt); };
+        result = comesWhileNotProcessing(opcode) ? effect->whileNotProcessing(dispatch) : dispatch();
+    }
     if (opcode == effClose) {
         delete effect;
         return 1;
@@ -29,24 +47,33 @@ bool isRunnableBlock(float** inputs, float** outputs, std::int32_t sampleFrames)
     return sampleFrames > 0 && inputs && outputs;
 }
 
+// The processing calls take no lock: they first apply what the control side published.
 void processEntry(AEffect* record, float** inputs, float** outputs, std::int32_t sampleFrames) {
     EffectBase* effect = effectOf(record);
-    if (effect && isRunnableBlock(inputs, outputs, sampleFrames)) effect->process(inputs, outputs, sampleFrames);
+    if (!effect || !isRunnableBlock(inputs, outputs, sampleFrames)) return;
+    effect->deliverSettings();
+    effect->process(inputs, outputs, sampleFrames);
 }
 
 void processReplacingEntry(AEffect* record, float** inputs, float** outputs, std::int32_t sampleFrames) {
     EffectBase* effect = effectOf(record);
-    if (effect && isRunnableBlock(inputs, outputs, sampleFrames))
-        effect->processReplacing(inputs, outputs, sampleFrames);
+    if (!effect || !isRunnableBlock(inputs, outputs, sampleFrames)) return;
+    effect->deliverSettings();
+    effect->processReplacing(inputs, outputs, sampleFrames);
 }
 
 void setParameterEntry(AEffect* record, std::int32_t index, float value) {
-    if (EffectBase* effect = effectOf(record)) effect->setParameter(index, value);
+    EffectBase* effect = effectOf(record);
+    if (!effect) return;
+    const std::lock_guard<std::recursive_mutex> hold(effect->controlLock());
+    effect->setParameter(index, value);
 }
 
 float getParameterEntry(AEffect* record, std::int32_t index) {
     EffectBase* effect = effectOf(record);
-    return effect ? effect->getParameter(index) : 0.0f;
+    if (!effect) return 0.0f;
+    const std::lock_guard<std::recursive_mutex> hold(effect->controlLock());
+    return effect->getParameter(index);
 }
 
 // getVu answers 1.0 for full scale; hosts read it in units of 1/32767.
@@ -61,7 +88,11 @@ std::intptr_t vuUnits(float level) {
 
 EffectBase::EffectBase(audioMasterCallback audioMasterIn, std::int32_t numProgramsIn, std::int32_t numParamsIn,
                        FrameworkBuild buildIn)
-    : audioMaster(audioMasterIn), numPrograms(numProgramsIn), numParams(numParamsIn), build(buildIn) {
+    : audioMaster(audioMasterIn),
+      numPrograms(numProgramsIn),
+      numParams(numParamsIn),
+      build(buildIn),
+      published(std::make_unique<std::atomic<float>[]>(numParamsIn > 0 ? static_cast<std::size_t>(numParamsIn) : 0)) {
     std::memset(&aeffect, 0, sizeof aeffect);
     aeffect.magic = kEffectMagic;
     aeffect.dispatcher = dispatchEntry;
@@ -193,3 +224,22 @@ bool EffectBase::isOutputConnected(std::int32_t output) {
 }
 
 void EffectBase::sampleRateChanged() {}
+void EffectBase::applyParameter(std::int32_t, float) {}
+
+void EffectBase::publishParameter(std::int32_t index, float value) {
+    if (index < 0 || index >= numParams) return;
+    published[index].store(value, std::memory_order_relaxed);
+    if (applyAtOnce) applyParameter(index, value);
+    else mailbox.post(index, value);
+}
+
+float EffectBase::parameterValue(std::int32_t index) const {
+    return index >= 0 && index < numParams ? published[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void EffectBase::deliverSettings() {
+    const bool lostChanges = mailbox.deliver([this](std::int32_t index, float value) { applyParameter(index, value); });
+    // Changes that found the mailbox full are not lost: every parameter takes its latest value.
+    if (lostChanges)
+        for (std::int32_t index = 0; index < numParams; ++index) applyParameter(index, parameterValue(index));
+}

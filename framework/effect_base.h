@@ -1,13 +1,28 @@
 // EffectBase binds one effect object to the host's record. The host calls the
 // record's five entry points; each forwards to a virtual operation below, and the
 // effect overrides the operations it needs. Every operation has a default.
+//
+// Threads. Hosts call setParameter, program selection and the text operations from
+// their interface or automation threads while their audio thread is inside a
+// processing call. The entry points serialise those control calls with a lock that
+// the processing calls never take. An effect whose settings processing reads keeps
+// them on the processing side: its setParameter stores the value (the program record
+// and publishParameter) and its applyParameter recomputes what depends on it.
+// Published values reach applyParameter in order, at the start of the next processing
+// call, or at once while the effect is being constructed and within the calls a host
+// makes only while it does not process (sample rate, block size, power on and off,
+// open and close). So one thread's sequence of calls has the same effect as if every
+// change were applied when it is made.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "framework/aeffect.h"
 #include "framework/effect_editor.h"
+#include "framework/settings_mailbox.h"
 
 // Which program an effect re-selects after a sample-rate change, and how
 // floatToText divides: the first build selects program 0 and divides by 10; the
@@ -67,10 +82,41 @@ public:
     virtual void floatToText(float value, char* text);
     virtual void longToText(std::int32_t value, char* text);
     virtual void sampleRateChanged();
+    // Slot 44: recomputes what depends on one published parameter, on the processing side.
+    virtual void applyParameter(std::int32_t index, float value);
 
     AEffect* getAeffect() { return &aeffect; }
 
+    // Called by the entry once the instance belongs to a host: from then on published
+    // values wait for the processing side.
+    void beginHosting() { applyAtOnce = false; }
+
+    // The entry points' side of the thread rules (see above).
+    std::recursive_mutex& controlLock() { return control; }
+    void deliverSettings();
+    // Runs a call that a host makes only while not processing, with published values
+    // applied at once, after what was still waiting.
+    template <typename Call>
+    auto whileNotProcessing(Call&& call) {
+        const bool before = applyAtOnce;
+        deliverSettings();
+        applyAtOnce = true;
+        struct Restore {
+            bool& flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{applyAtOnce, before};
+        return call();
+    }
+
 protected:
+    // Stores a parameter's value where getParameter and the displays read it, and hands it
+    // to applyParameter (see the thread rules above). Indices outside the effect's range
+    // are ignored.
+    void publishParameter(std::int32_t index, float value);
+    // The value last published for a parameter; 0 for an index outside the range.
+    float parameterValue(std::int32_t index) const;
+
     // Installs an editor; the effect base owns it from then on.
     void setEditor(std::unique_ptr<EffectEditor> newEditor) { editor = std::move(newEditor); }
 
@@ -88,6 +134,10 @@ private:
     std::intptr_t callHost(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
 
     const FrameworkBuild build;
+    std::recursive_mutex control;
+    std::unique_ptr<std::atomic<float>[]> published;
+    SettingsMailbox mailbox;
+    bool applyAtOnce = true;
 };
 
 // Each deliverable defines this one function: it constructs the library's effect.

@@ -17,6 +17,7 @@ AEffect* pluginEntry(audioMasterCallback audioMaster) {
         return nullptr;
     }
     if (!effect) return nullptr;
+    effect->beginHosting();
 #ifdef OPFX_ANNOUNCE_REPLACING
     // Both entry points give the same audio, so hosts that insist on
     // processReplacing may have it announced.
