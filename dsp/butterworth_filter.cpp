@@ -14,14 +14,25 @@ void ButterworthFilter::design(float prewarped, double sign) {
     b2 = static_cast<float>(a0 * (1.0 - rootTwoC + cc));
 }
 
+void ButterworthFilter::designGain(float gain) {
+    c = 0.0f;
+    a0 = gain;
+    a1 = 0.0f;
+    a2 = 0.0f;
+    b1 = 0.0f;
+    b2 = 0.0f;
+}
+
 void ButterworthLowPass::setFrequency(float hz) {
-    bypass = hz > 9999.0f ? -1 : 0;
+    bypass = bypassesAt(hz) ? -1 : 0;
     frequency = hz;
-    design(static_cast<float>(1.0 / std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), 1.0);
+    if (cornerOutsideBand()) designGain(1.0f);
+    else design(static_cast<float>(1.0 / std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), 1.0);
 }
 
 void ButterworthHighPass::setFrequency(float hz) {
-    bypass = hz < 60.0f ? -1 : 0;
+    bypass = bypassesAt(hz) ? -1 : 0;
     frequency = hz;
-    design(static_cast<float>(std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), -1.0);
+    if (cornerOutsideBand()) designGain(0.0f);
+    else design(static_cast<float>(std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), -1.0);
 }

@@ -4,6 +4,8 @@
 // ButterworthLowPass: corner in Hz; above 9999 Hz the section is bypassed.
 // ButterworthHighPass: corner in Hz; below 60 Hz the section is bypassed (60 filters).
 // A bypassed section returns its input and keeps its state frozen until switched back on.
+// A corner at or above half the sample rate (a low rate) has no stable design: the low-pass
+// then passes its input unchanged and the high-pass removes it, as either would there.
 //
 // A processing loop runs the section through its BlockState: coefficients and state widened
 // to double (every state value is a float, so exactly), taken with beginBlock() before the
@@ -66,6 +68,10 @@ protected:
     // Stores c and the coefficients; sign is +1 for the low-pass and -1 for the high-pass:
     // a1 = sign * 2*a0, b1 = sign * 2*a0*(1 - c*c).
     void design(float prewarped, double sign);
+    // Coefficients of a section that gives gain times its input.
+    void designGain(float gain);
+    // Whether the corner lies at or above half the sample rate, or is no number.
+    bool cornerOutsideBand() { return !(static_cast<double>(frequency) < 0.5 * getSampleRate()); }
 
     float frequency = 0.0f;
     float c = 0.0f;
@@ -83,9 +89,11 @@ protected:
 class ButterworthLowPass : public ButterworthFilter {
 public:
     void setFrequency(float hz) override;
+    static bool bypassesAt(float hz) { return hz > 9999.0f; }
 };
 
 class ButterworthHighPass : public ButterworthFilter {
 public:
     void setFrequency(float hz) override;
+    static bool bypassesAt(float hz) { return hz < 60.0f; }
 };

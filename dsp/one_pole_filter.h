@@ -33,6 +33,7 @@ protected:
 class OnePoleLowPass : public OnePoleFilter {
 public:
     void setFrequency(float hz) override;
+    static bool bypassesAt(float hz) { return hz > 9999.0f; }
 
     struct BlockState {
         double a;
