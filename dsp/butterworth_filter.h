@@ -13,6 +13,7 @@
 #pragma once
 
 #include "dsp/filter_part.h"
+#include "dsp/finite_state.h"
 
 class ButterworthFilter : public FilterPart {
 public:
@@ -56,6 +57,8 @@ public:
         endBlock(state);
         return out;
     }
+
+    bool holdsFiniteState() const { return allFinite(x1, x2, y1, y2); }
 
     float getFrequency() const { return frequency; }
     float getA0() const { return a0; }

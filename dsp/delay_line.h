@@ -26,6 +26,7 @@
 
 #include <memory>
 
+#include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
 #include "dsp/sample_count.h"
 
@@ -84,6 +85,10 @@ public:
         endBlock(state);
         return out;
     }
+
+    // Whether every sample the line holds is finite; a scan of the whole line, for calls
+    // outside the processing loop (suspend).
+    bool holdsFiniteSamples() const { return allSamplesFinite(buffer.get(), static_cast<std::size_t>(allocatedLength) + 2); }
 
     int getBufferLength() const { return bufferLength; }
     int getMask() const { return mask; }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "dsp/filter_part.h"
+#include "dsp/finite_state.h"
 
 class OnePoleFilter : public FilterPart {
 public:
@@ -21,6 +22,7 @@ public:
         y = 0.0f;
         y2 = 0.0f;
     }
+    bool holdsFiniteState() const { return allFinite(y, y2); }
 
 protected:
     float frequency = 0.0f;

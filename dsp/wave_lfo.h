@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
 #include "dsp/wave_table.h"
 
@@ -93,6 +94,7 @@ public:
 
     int getShape() const { return shape; }
     double getPosition() const { return position; }
+    bool holdsFinitePosition() const { return allFinite(position); }
     double getStep() const { return step; }
     float getPhaseOffset() const { return phaseOffset; }
     // The selected shape's kWaveTableLength entries and its guard entry.

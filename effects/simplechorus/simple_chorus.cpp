@@ -19,6 +19,7 @@ bool isParameter(std::int32_t index) { return index >= 0 && index < kNumParamete
 SimpleChorus::SimpleChorus(audioMasterCallback host)
     : EffectBase(host, kNumPrograms, kNumParameters, FrameworkBuild::first),
       programs(kNumPrograms, kFactoryProgram) {
+    reserveLines();
     setProgram(0);
     setNumInputs(1);
     setCanMono(true);
@@ -42,31 +43,30 @@ SimpleChorus::SimpleChorus(audioMasterCallback host)
 void SimpleChorus::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].*kProgramSlots[index] = value;
+    publishParameter(index, value);
+}
+
+void SimpleChorus::applyParameter(std::int32_t index, float value) {
     values[index] = value;
     switch (index) {
         case kDelay:
-            delayTimeMs = chorus::delayTimeMs(value, 60.0);
-            voice.loop.baseDelay = samplesOfMs(getSampleRate(), delayTimeMs);
+            voice.loop.baseDelay = samplesOfMs(getSampleRate(), chorus::delayTimeMs(value, 60.0));
             voice.loop.sweepDelay.setFractionalDelay(static_cast<float>(voice.loop.baseDelay));
             break;
         case kDepth: depth = value; break;
         case kRate:
-            rateHz = chorus::sweepRateHz(value);
-            lfo.setRate(rateHz);
+            lfo.setRate(chorus::sweepRateHz(value));
             break;
         case kFeedBack: feedbackGain = chorus::feedbackGain(value); break;
         case kCutoff:
-            cutoffHz = chorus::cutoffHz(value);
-            voice.lowPass.setFrequency(cutoffHz);
+            voice.lowPass.setFrequency(chorus::cutoffHz(value));
             break;
         case kLoCut:
-            loCutHz = chorus::loCutHz(value);
-            voice.loCut.setFrequency(loCutHz);
+            voice.loCut.setFrequency(chorus::loCutHz(value));
             break;
         case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
         case kPreDelay:
-            preDelayMs = chorus::preDelayMs(value);
-            voice.preDelay.setDelayInSamples(samplesOfMs(getSampleRate(), preDelayMs));
+            voice.preDelay.setDelayInSamples(samplesOfMs(getSampleRate(), chorus::preDelayMs(value)));
             break;
         case kOutput: polarity = value == 0.0f ? 1.0f : -1.0f; break;
         case kDryWet:
@@ -82,7 +82,7 @@ void SimpleChorus::setParameter(std::int32_t index, float value) {
     }
 }
 
-float SimpleChorus::getParameter(std::int32_t index) { return isParameter(index) ? values[index] : 0.0f; }
+float SimpleChorus::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void SimpleChorus::setProgram(std::int32_t program) {
     curProgram = program;
@@ -105,18 +105,26 @@ void SimpleChorus::getParameterDisplay(std::int32_t index, char* text) {
     if (isParameter(index)) chorus::writeDisplay(kParameters[index].display, shown(index), text);
 }
 
-chorus::Shown SimpleChorus::shown(std::int32_t index) {
+// What a display shows follows from the published value alone, so that the texts never
+// read what the processing side is changing.
+chorus::Shown SimpleChorus::shown(std::int32_t index) const {
+    const float v = parameterValue(index);
     switch (index) {
-        case kDelay: return {delayTimeMs};
-        case kDepth: return {depth};
-        case kRate: return {rateHz};
-        case kFeedBack: return {feedbackGain};
-        case kCutoff: return {cutoffHz, voice.lowPass.isBypassed()};
-        case kLoCut: return {loCutHz, voice.loCut.isBypassed()};
-        case kLfo: return {static_cast<double>(lfo.getShape())};
-        case kPreDelay: return {static_cast<double>(preDelayMs)};
-        case kMaster: return {masterGain};
-        default: return {values[index]};  // Output and Dry:Wet show the control value itself
+        case kDelay: return {chorus::delayTimeMs(v, 60.0)};
+        case kRate: return {chorus::sweepRateHz(v)};
+        case kFeedBack: return {chorus::feedbackGain(v)};
+        case kCutoff: {
+            const float hz = chorus::cutoffHz(v);
+            return {hz, OnePoleLowPass::bypassesAt(hz)};
+        }
+        case kLoCut: {
+            const float hz = chorus::loCutHz(v);
+            return {hz, ButterworthHighPass::bypassesAt(hz)};
+        }
+        case kLfo: return {static_cast<double>(chorus::waveShapeIndex(v))};
+        case kPreDelay: return {static_cast<double>(chorus::preDelayMs(v))};
+        case kMaster: return {chorus::levelGain(v)};
+        default: return {v};  // Depth, Output and Dry:Wet show the control value itself
     }
 }
 
@@ -129,9 +137,36 @@ float SimpleChorus::getVu() {
 void SimpleChorus::suspend() {
     voice.loop.clear();
     voice.lowPass.clear();
+    // The pre-delay and the Lo Cut keep their signal over a suspend, unless it is lost.
+    if (!voice.preDelay.holdsFiniteSamples()) voice.preDelay.clear();
+    if (!voice.loCut.holdsFiniteState()) voice.loCut.clear();
+}
+
+void SimpleChorus::clearLostState() {
+    if (allFinite(voice.loop.output) && voice.lowPass.holdsFiniteState() && voice.loCut.holdsFiniteState() &&
+        lfo.holdsFinitePosition())
+        return;
+    voice.preDelay.clear();
+    voice.loCut.clear();
+    voice.lowPass.clear();
+    voice.loop.clear();
+    if (!lfo.holdsFinitePosition()) lfo.reset();
+}
+
+// Room for the longest pre-delay (500 ms) and the widest sweep (twice the 60 ms base delay)
+// at the rate, so that no parameter change moves the lines' memory.
+void SimpleChorus::reserveLines() {
+    const float rate = getSampleRate();
+    voice.preDelay.reserve(samplesOfMs(rate, 500.0));
+    const int widestSweep = 2 * samplesOfMs(rate, 60.0) + 2;
+    if (widestSweep >= voice.loop.sweepDelay.getBufferLength()) {
+        voice.loop.sweepDelay.reserve(widestSweep);
+        voice.loop.sweepDelay.setBufferLength(widestSweep);
+    }
 }
 
 void SimpleChorus::sampleRateChanged() {
+    reserveLines();
     lfo.setSampleRate(getSampleRate());
     voice.loop.sweepDelay.setSampleRate(getSampleRate());
     voice.preDelay.setSampleRate(getSampleRate());

@@ -19,7 +19,8 @@
 //
 // State: the pre-delay line, both filters, the swept line and its last output, the LFO's
 // position, and 99 programs that remember their edits for the life of the instance.
-// Suspending empties the feedback loop (swept line, low-pass, last output) only.
+// Suspending empties the feedback loop (swept line, low-pass, last output) only, and any
+// state that is no longer finite.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ public:
     explicit SimpleChorus(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -51,7 +53,11 @@ public:
 private:
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    chorus::Shown shown(std::int32_t index);
+    chorus::Shown shown(std::int32_t index) const;
+    // After a block: a voice whose state is no longer finite (NaN or infinite input, a setting
+    // far outside its range) starts again from silence.
+    void clearLostState();
+    void reserveLines();
 
     // preDelay, loCut, lowPass and sweepDelay with its base delay and last output.
     chorus::FilteredVoice voice;
@@ -59,13 +65,8 @@ private:
     ProgramStore<simplechorus::SimpleChorusProgram> programs;
 
     float values[simplechorus::kNumParameters] = {};
-    float delayTimeMs = 0.0f;
     float depth = 0.0f;
-    float rateHz = 0.0f;
     float feedbackGain = 0.0f;
-    float cutoffHz = 0.0f;
-    float loCutHz = 0.0f;
-    int preDelayMs = 0;
     float polarity = 1.0f;
     float dryGain = 0.0f;
     float wetGain = 0.0f;

@@ -55,4 +55,5 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
 
     voice.endBlock(v);
     lfo.endBlock(sweep);
+    clearLostState();
 }

@@ -1,0 +1,22 @@
+// Whether signal state is still made of numbers. A NaN or infinite sample from upstream, or
+// a setting far outside its range, can leave a recursive state (a filter's history, a
+// feedback sample, an oscillator's position) non-finite, and such a state never recovers by
+// itself: effects test their states with these after each block and clear what is lost.
+#pragma once
+
+#include <cstddef>
+
+// True when every value is finite: value × 0 is 0 for a number and NaN for an infinity or a
+// NaN, so the sum of the products is 0 exactly when all are finite. No false alarm for large
+// finite values, and no branch per value.
+template <typename... Values>
+inline bool allFinite(Values... values) {
+    return ((static_cast<double>(values) * 0.0) + ... + 0.0) == 0.0;
+}
+
+// The same over an array of samples.
+inline bool allSamplesFinite(const float* samples, std::size_t count) {
+    float zero = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) zero += samples[i] * 0.0f;
+    return zero == 0.0f;
+}
