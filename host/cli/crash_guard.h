@@ -1,12 +1,31 @@
-// Keeps a half-written output from being left behind: when the process is
-// interrupted or a plug-in crashes it, the pending temporary file is removed
-// and one line is written to standard error. A crash exits with status 2.
+// Keeps a half-written output from being left behind: when a terminating
+// signal arrives or a plug-in crashes the process, the pending temporary file
+// is removed first. A crash writes one line to standard error and exits with
+// status 2; a signal then ends the process as it would have without us, and
+// a timeout armed with armTimeout() exits with status 2.
 #pragma once
+
+#include <signal.h>
 
 namespace opfx {
 
 void installCrashGuard();
 // The temporary file to remove if the process dies now; null for none.
 void setPendingFile(const char* path);
+// After `seconds`, the process says so and exits with status 2.
+void armTimeout(double seconds);
+
+// Holds back the terminating signals while alive, so that a file can be made
+// and registered as pending with no moment in between.
+class SignalHold {
+public:
+    SignalHold();
+    ~SignalHold();
+    SignalHold(const SignalHold&) = delete;
+    SignalHold& operator=(const SignalHold&) = delete;
+
+private:
+    sigset_t previous;
+};
 
 }  // namespace opfx

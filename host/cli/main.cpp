@@ -21,10 +21,12 @@ constexpr const char* kFooter =
     "), in that order.\n"
     "\n"
     "Exit status: 0 success; 1 a mistake on the command line (unknown option,\n"
-    "plug-in, parameter or program, a value out of range, an output that exists);\n"
-    "2 a failure while processing (an input that is missing or not audio, a\n"
-    "plug-in that cannot be loaded or fed the file's channels, an output that\n"
-    "cannot be written, a plug-in that crashes); 3 diff: the files differ.";
+    "plug-in, parameter or program, a value out of range, an output that exists\n"
+    "or whose extension names no format, a cut-off input with --strict); 2 a\n"
+    "failure while processing (an input that is missing or not audio, a plug-in\n"
+    "that cannot be loaded or fed the file's channels, an output that cannot be\n"
+    "written, a plug-in that crashes or outlasts --timeout); 3 diff: the files\n"
+    "differ. A terminating signal removes the unfinished output first.";
 
 int fail(opfx::ExitStatus status, const std::string& message) {
     std::fprintf(stderr, "opfx: %s\n", message.c_str());

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "host/cli/command_error.h"
 #include "host/cli/crash_guard.h"
+#include "host/cli/descriptor_copy.h"
 #include "host/cli/output_format.h"
 
 namespace opfx {
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cannotWrite(const fs::path& output, const std::string& why) {
-    return "cannot write " + output.string() + ": " + why;
+std::string cannotWrite(const std::string& output, const std::string& why) {
+    return "cannot write " + output + ": " + why;
 }
 
 mode_t defaultFileMode() {
@@ -29,70 +31,135 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
-// Moves the finished file into place; without overwriting, an output that
-// appeared meanwhile is kept.
-void moveIntoPlace(const fs::path& from, const fs::path& to, bool overwrite) {
-    if (overwrite) {
-        if (std::rename(from.c_str(), to.c_str()) != 0) throw processingError(cannotWrite(to, std::strerror(errno)));
-        return;
-    }
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw usageError(to.string() + " exists (use --overwrite to replace it)");
-    if (errno != EINVAL && errno != ENOSYS) throw processingError(cannotWrite(to, std::strerror(errno)));
-    // A file system that cannot refuse the replacement itself.
-    std::error_code error;
-    if (fs::exists(to, error)) throw usageError(to.string() + " exists (use --overwrite to replace it)");
-    if (std::rename(from.c_str(), to.c_str()) != 0) throw processingError(cannotWrite(to, std::strerror(errno)));
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// A file with no name, gone whatever way the process ends.
+int anonymousFile(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor >= 0) return descriptor;
+    const SignalHold hold;
+    std::string pattern = (folder / ".opfx-spool-XXXXXX").string();
+    const int named = mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0) unlink(pattern.c_str());
+    return named;
 }
+
+// The replaced file's owner and permissions; set-id bits only when the owner could be kept.
+void takeOwnerAndMode(int descriptor, const struct stat& existing) {
+    mode_t mode = existing.st_mode & 07777;
+    if (fchown(descriptor, existing.st_uid, existing.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    fchmod(descriptor, mode);
+}
+
+bool seekable(int descriptor) { return lseek(descriptor, 0, SEEK_CUR) >= 0; }
 
 }  // namespace
 
-void refuseExistingOutput(const fs::path& output, bool overwrite) {
-    std::error_code error;
-    if (fs::is_directory(output, error)) throw usageError(cannotWrite(output, "it is a folder"));
-    if (!overwrite && fs::exists(output, error)) {
-        throw usageError(output.string() + " exists (use --overwrite to replace it)");
+void refuseExistingOutput(const fs::path& output, bool overwrite) { resolveOutput(output.string(), overwrite); }
+
+OutputFile::OutputFile(const std::string& output, int format, int channelsIn, int sampleRate, bool overwriteIn,
+                       Dither dither)
+    : name(output),
+      target(resolveOutput(output, overwriteIn)),
+      channels(channelsIn),
+      overwrite(overwriteIn),
+      integers(storesIntegers(format)) {
+    if (const int bits = pcmBits(format)) quantizer = std::make_unique<SampleQuantizer>(bits, dither);
+    try {
+        open(format, sampleRate);
+    } catch (...) {
+        release();
+        throw;
     }
 }
 
-OutputFile::OutputFile(const fs::path& outputIn, int format, int channelsIn, int sampleRate, bool overwriteIn)
-    : output(outputIn), channels(channelsIn), overwrite(overwriteIn), integers(storesIntegers(format)) {
-    const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + output.filename().string() + ".partial-XXXXXX")).string();
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) throw processingError(cannotWrite(output, std::strerror(errno)));
-    temporary = pattern;
-    setPendingFile(temporary.c_str());
-    fchmod(descriptor, defaultFileMode());
+void OutputFile::open(int format, int sampleRate) {
+    switch (target.kind) {
+        case OutputKind::newFile:
+        case OutputKind::replacedFile: {
+            const SignalHold hold;
+            std::string pattern =
+                (folderOf(target.path) / ("." + target.path.filename().string() + ".partial-XXXXXX")).string();
+            work = mkostemp(pattern.data(), O_CLOEXEC);
+            if (work < 0) fail(std::strerror(errno));
+            ownsWork = true;
+            temporary = pattern;
+            setPendingFile(temporary.c_str());
+            if (target.kind == OutputKind::newFile) {
+                fchmod(work, defaultFileMode());
+            } else {
+                takeOwnerAndMode(work, target.existing);
+            }
+            break;
+        }
+        case OutputKind::linkedFile:
+            destination = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (destination < 0) fail(std::strerror(errno));
+            ownsDestination = true;
+            work = anonymousFile(folderOf(target.path));
+            if (work < 0) fail(std::strerror(errno));
+            ownsWork = true;
+            break;
+        case OutputKind::stream:
+            if (target.standardOutput()) {
+                destination = STDOUT_FILENO;
+            } else {
+                destination = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (destination < 0) fail(std::strerror(errno));
+                ownsDestination = true;
+            }
+            // The formats need to go back to their headers once the length is
+            // known, so a pipe gets the whole file once it is complete.
+            if (seekable(destination)) {
+                std::swap(work, destination);
+                std::swap(ownsWork, ownsDestination);
+            } else {
+                work = anonymousFile(fs::temp_directory_path());
+                if (work < 0) fail(std::strerror(errno));
+                ownsWork = true;
+            }
+            break;
+    }
 
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
-    file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
-    if (!file) {
-        // libsndfile has closed the descriptor it was given.
-        const std::string why = sf_strerror(nullptr);
-        unlink(temporary.c_str());
-        setPendingFile(nullptr);
-        throw processingError(cannotWrite(output, why));
-    }
+    file = sf_open_fd(work, SFM_WRITE, &info, SF_FALSE);
+    if (!file) fail(sf_strerror(nullptr));
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
-OutputFile::~OutputFile() {
+OutputFile::~OutputFile() { release(); }
+
+void OutputFile::release() {
     if (file) sf_close(file);
+    file = nullptr;
+    if (ownsWork) close(work);
+    ownsWork = false;
+    if (ownsDestination) close(destination);
+    ownsDestination = false;
     if (!temporary.empty()) {
         unlink(temporary.c_str());
         setPendingFile(nullptr);
+        temporary.clear();
     }
+}
+
+void OutputFile::fail(const std::string& why) const {
+    throw processingError(cannotWrite(target.standardOutput() ? "standard output" : name, why));
+}
+
+std::optional<std::int64_t> OutputFile::clipped() const {
+    if (!quantizer) return std::nullopt;
+    return quantizer->clipped();
 }
 
 void OutputFile::write(const float* interleaved, std::int64_t count) {
     constexpr std::size_t kPendingFrames = 32768;
     const std::size_t start = pending.size();
     pending.insert(pending.end(), interleaved, interleaved + count * channels);
-    if (integers) {
+    if (integers && !quantizer) {
         for (std::size_t i = start; i < pending.size(); ++i) {
             if (!std::isfinite(pending[i])) pending[i] = 0.0f;
         }
@@ -102,19 +169,53 @@ void OutputFile::write(const float* interleaved, std::int64_t count) {
 
 void OutputFile::flush() {
     const auto frames = static_cast<sf_count_t>(pending.size() / static_cast<std::size_t>(channels));
-    if (frames > 0 && sf_writef_float(file, pending.data(), frames) != frames)
-        throw processingError(cannotWrite(output, sf_strerror(file)));
+    if (frames == 0) return;
+    sf_count_t written = 0;
+    if (quantizer) {
+        converted.resize(pending.size());
+        quantizer->convert(pending.data(), pending.size(), converted.data());
+        written = sf_writef_int(file, converted.data(), frames);
+    } else {
+        written = sf_writef_float(file, pending.data(), frames);
+    }
+    if (written != frames) fail(sf_strerror(file));
     pending.clear();
+}
+
+// Without overwriting, an output that appeared meanwhile is kept.
+void OutputFile::moveIntoPlace() const {
+    const std::string exists = name + " exists (use --overwrite to replace it)";
+    if (!overwrite && target.kind == OutputKind::newFile) {
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) == 0) return;
+        if (errno == EEXIST) throw usageError(exists);
+        if (errno != EINVAL && errno != ENOSYS) fail(std::strerror(errno));
+        // A file system that cannot refuse the replacement itself.
+        std::error_code error;
+        if (fs::exists(target.path, error)) throw usageError(exists);
+    }
+    if (std::rename(temporary.c_str(), target.path.c_str()) != 0) fail(std::strerror(errno));
 }
 
 void OutputFile::commit() {
     flush();
     const int closed = sf_close(file);
     file = nullptr;
-    if (closed != 0) throw processingError(cannotWrite(output, sf_error_number(closed)));
-    moveIntoPlace(temporary, output, overwrite);
-    temporary.clear();
-    setPendingFile(nullptr);
+    if (closed != 0) fail(sf_error_number(closed));
+    if (target.kind == OutputKind::linkedFile) {
+        // Signals wait, so that the file is not left half rewritten.
+        const SignalHold hold;
+        if (ftruncate(destination, 0) != 0) fail(std::strerror(errno));
+        if (const int error = copyFromStart(work, destination)) fail(std::strerror(error));
+        if (fsync(destination) != 0) fail(std::strerror(errno));
+    } else if (destination >= 0) {
+        if (const int error = copyFromStart(work, destination)) fail(std::strerror(error));
+    }
+    if (!temporary.empty()) {
+        if (fsync(work) != 0) fail(std::strerror(errno));
+        moveIntoPlace();
+        temporary.clear();
+        setPendingFile(nullptr);
+    }
 }
 
 }  // namespace opfx

@@ -1,25 +1,31 @@
-// An audio file being written. The samples go to a temporary file in the
-// output's folder, which takes the output's name only when commit() is called,
-// so a failed or interrupted render never leaves a file that looks complete.
-// An existing output is replaced only when overwriting is allowed.
+// An audio file being written, so that a failed or interrupted render never
+// leaves a file that looks complete nor damages what was there (see
+// output_target.h for where the samples go). Integer outputs are rounded and
+// clamped here, with dither when asked.
 #pragma once
 
 #include <sndfile.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/cli/audio_stream.h"
+#include "host/cli/output_target.h"
+#include "host/cli/sample_quantizer.h"
 
 namespace opfx {
 
-// Throws a usage error when the output exists and may not be replaced.
+// Throws a usage error when the output is a folder, or exists and may not be replaced.
 void refuseExistingOutput(const std::filesystem::path& output, bool overwrite);
 
 class OutputFile : public AudioSink {
 public:
-    // Throws a processing error when the folder cannot take the file.
-    OutputFile(const std::filesystem::path& output, int format, int channels, int sampleRate, bool overwrite);
+    // Throws a processing error when the output cannot be opened.
+    OutputFile(const std::string& output, int format, int channels, int sampleRate, bool overwrite,
+               Dither dither = Dither::none);
     ~OutputFile() override;  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -27,19 +33,33 @@ public:
     // NaN and infinite samples are written as 0 to integer formats.
     void write(const float* interleaved, std::int64_t count) override;
     void commit();
+    // Samples clamped to the range of an integer PCM output; none for floats.
+    std::optional<std::int64_t> clipped() const;
 
 private:
-    std::filesystem::path output;
-    std::filesystem::path temporary;
+    void open(int format, int sampleRate);
+    void flush();
+    void moveIntoPlace() const;
+    void release();
+    [[noreturn]] void fail(const std::string& why) const;
+
+    std::string name;
+    OutputTarget target;
     int channels;
     bool overwrite;
     bool integers;
-    void flush();
+    std::unique_ptr<SampleQuantizer> quantizer;  // integer PCM only
+    std::filesystem::path temporary;             // renamed into place at commit
+    int work = -1;         // where libsndfile writes
+    int destination = -1;  // where the finished work is copied, if elsewhere
+    bool ownsWork = false;
+    bool ownsDestination = false;
 
     SNDFILE* file = nullptr;
     // Blocks are gathered and written in large pieces: the library writes each
     // call straight to the file.
     std::vector<float> pending;
+    std::vector<std::int32_t> converted;
 };
 
 }  // namespace opfx

@@ -65,12 +65,17 @@ std::string extensionOf(const std::filesystem::path& path) {
 
 int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, const OutputFormatRequest& request,
                        int channels, int sampleRate) {
-    int major = inputFormat & SF_FORMAT_TYPEMASK;
+    int major = SF_FORMAT_WAV;
     if (request.format) {
         const auto named = majorFormatNamed(*request.format);
         if (!named) throw usageError("--format " + *request.format + ": use wav, aiff or flac");
         major = *named;
-    } else if (const auto byExtension = majorFormatNamed(extensionOf(output))) {
+    } else if (output != "-") {
+        const auto byExtension = majorFormatNamed(extensionOf(output));
+        if (!byExtension) {
+            throw usageError("cannot tell the format of " + output.string() +
+                             " from its extension (known: .wav, .aif, .aiff, .flac; or give --format)");
+        }
         major = *byExtension;
     }
 

@@ -1,7 +1,7 @@
-// Which file format and sample width an output is written in: --format and
-// --bits when given; else the output's extension (.wav, .aif/.aiff, .flac) or
-// the input's format, and the input's sample width when that format can hold it
-// (24-bit otherwise).
+// Which file format and sample width an output is written in: --format when
+// given, else the output's extension (.wav, .aif/.aiff, .flac), WAV for
+// standard output ("-"); --bits when given, else the input's sample width when
+// that format can hold it (24-bit otherwise).
 #pragma once
 
 #include <filesystem>
@@ -15,8 +15,8 @@ struct OutputFormatRequest {
     std::optional<int> bits;            // 16, 24, or 32 (floating point)
 };
 
-// The libsndfile format code; throws a usage error for a format that cannot
-// hold the requested width or the channels.
+// The libsndfile format code; throws a usage error for an extension that names
+// no known format, or a format that cannot hold the requested width or the channels.
 int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, const OutputFormatRequest& request,
                        int channels, int sampleRate);
 

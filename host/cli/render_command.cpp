@@ -9,6 +9,7 @@
 
 #include "host/cli/command_error.h"
 #include "host/cli/commands.h"
+#include "host/cli/crash_guard.h"
 #include "host/cli/output_file.h"
 #include "host/cli/output_format.h"
 #include "host/cli/plugin_preparation.h"
@@ -16,6 +17,7 @@
 #include "host/cli/progress_bar.h"
 #include "host/cli/render_engine.h"
 #include "host/cli/render_summary.h"
+#include "host/cli/sample_quantizer.h"
 #include "host/cli/sound_file_reader.h"
 
 namespace opfx {
@@ -28,16 +30,24 @@ constexpr const char* kRenderFooter =
     "and the parameter values, then mains on. A mono-input plug-in takes the first\n"
     "channel (or the mix with --mix); a mono file feeds every input; otherwise the\n"
     "file needs as many channels as the plug-in has inputs. The output has the\n"
-    "plug-in's output channels, in the format of --format/--bits, else of the\n"
-    "output's extension, else of the input.\n"
+    "plug-in's output channels, in the format of --format, else of the output's\n"
+    "extension (.wav, .aif, .aiff, .flac), at the width of --bits, else of the\n"
+    "input. Integer samples are rounded to nearest and clamped; the summary counts\n"
+    "the clamped ones. 16-bit (and narrower) outputs get TPDF dither unless\n"
+    "--dither none; it repeats exactly from one render to the next.\n"
     "\n"
     "Without --tail, the render goes on after the input until the output has been\n"
     "silent (below -100 dBFS) for as long as the plug-in's longest delay, at most\n"
     "60 s: our equalisers and dynamics get no tail, our delay effects up to 1.2 s\n"
     "of silence after the last sound, any other plug-in 2 s.\n"
     "\n"
-    "The output is written to a temporary file beside it and takes its name only\n"
-    "when complete; an existing output is kept unless --overwrite is given.\n"
+    "IN or OUT '-' is standard input or output (WAV unless --format says). A file\n"
+    "output is written to a temporary file beside it and takes its name only when\n"
+    "complete, keeping the mode and owner of the file it replaces; an existing\n"
+    "output is kept unless --overwrite is given. A symbolic link is written\n"
+    "through, a file with several hard links gets the new contents in place, and\n"
+    "a device or FIFO is written to as it is (a pipe once the render is complete).\n"
+    "An input that ends before its header says is a warning, an error with --strict.\n"
     "See opfx --help for the plug-in search order and the exit status.";
 
 struct RenderOptions {
@@ -52,9 +62,27 @@ struct RenderOptions {
     bool accumulating = false;
     bool mix = false;
     OutputFormatRequest format;
+    std::optional<Dither> dither;
+    std::optional<double> timeoutSeconds;
+    bool strict = false;
     bool overwrite = false;
     bool quiet = false;
 };
+
+// TPDF below 24 bits unless asked otherwise; only integer PCM outputs are dithered.
+Dither ditherFor(int format, const RenderOptions& options) {
+    if (options.dither) return *options.dither;
+    const int bits = pcmBits(format);
+    return bits > 0 && bits < 24 ? Dither::tpdf : Dither::none;
+}
+
+void checkLength(const SoundFileReader& input, bool strict) {
+    if (input.framesRead() >= input.announcedFrames()) return;
+    const std::string text = input.name() + " ends after " + std::to_string(input.framesRead()) + " of the " +
+                             std::to_string(input.announcedFrames()) + " frames its header announces";
+    if (strict) throw usageError(text + " (--strict)");
+    std::fprintf(stderr, "opfx: warning: %s\n", text.c_str());
+}
 
 host::ProcessCall chooseCall(const host::Plugin& plugin, const RenderOptions& options) {
     if (options.replacing && !plugin.announcesReplacing()) {
@@ -81,22 +109,27 @@ int runRender(const RenderOptions& options) {
     const host::ProcessCall call = chooseCall(*plugin, options);
     const ChannelMap channels(input.channels(), plugin->numInputs(), options.mix);
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
+    refuseExistingOutput(options.output, options.overwrite);
     const int format =
         chooseOutputFormat(options.output, input.format(), options.format, plugin->numOutputs(), input.sampleRate());
-    refuseExistingOutput(options.output, options.overwrite);
+    if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
 
     preparePlugin(*plugin, input.sampleRate(), options.blockFrames, options.program, parameters);
     const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
                                               : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
-    OutputFile output(options.output, format, plugin->numOutputs(), input.sampleRate(), options.overwrite);
+    OutputFile output(options.output, format, plugin->numOutputs(), input.sampleRate(), options.overwrite,
+                      ditherFor(format, options));
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
     const RenderReport report =
         renderThrough(*plugin, input, output, {options.blockFrames, call, tail, channels}, progress.get());
     plugin->suspend();
+    checkLength(input, options.strict);
     output.commit();
 
     if (!options.quiet) {
-        for (const auto& line : summaryLines(report)) std::printf("%s\n", line.c_str());
+        // Standard output may be carrying the audio.
+        FILE* summary = isStandardStream(options.output) ? stderr : stdout;
+        for (const auto& line : summaryLines(report, output.clipped())) std::fprintf(summary, "%s\n", line.c_str());
     }
     if (outputBroken(report)) {
         std::fprintf(stderr, "opfx: warning: the plug-in gave %lld NaN and %lld infinite samples\n",
@@ -113,8 +146,8 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
     CLI::App* command = app.add_subcommand("render", "Process an audio file through a plug-in");
     command->footer(kRenderFooter);
     command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
-    command->add_option("IN", options->input, "Input audio file (WAV, AIFF, FLAC...)")->required();
-    command->add_option("OUT", options->output, "Output audio file")->required();
+    command->add_option("IN", options->input, "Input audio file (WAV, AIFF, FLAC...), - for standard input")->required();
+    command->add_option("OUT", options->output, "Output audio file, - for standard output")->required();
     command->add_option("--program", options->program, "Program to select (from 0)")->check(CLI::NonNegativeNumber);
     command
         ->add_option("--param,-p", options->parameters,
@@ -141,11 +174,25 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
             "Output sample width: 16, 24 or 32 (floating point)")
         ->check(CLI::IsMember({16, 24, 32}));
     command->add_flag("--mix", options->mix, "Feed a mono-input plug-in the mix of all channels");
+    command
+        ->add_option_function<std::string>(
+            "--dither",
+            [options](const std::string& v) { options->dither = v == "none" ? Dither::none : Dither::tpdf; },
+            "Dither of integer outputs: tpdf (default below 24 bits) or none")
+        ->check(CLI::IsMember({"tpdf", "none"}));
+    command
+        ->add_option("--timeout", options->timeoutSeconds,
+                     "Stop with exit status 2 and no output when the render takes longer (seconds)")
+        ->check(CLI::PositiveNumber);
+    command->add_flag("--strict", options->strict, "An input shorter than its header announces is an error");
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
     command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");
     command->callback([&selected, options] {
         if (options->tailSeconds && !std::isfinite(*options->tailSeconds)) {
             throw CLI::ValidationError("--tail", "the tail must be a number of seconds");
+        }
+        if (options->timeoutSeconds && !(*options->timeoutSeconds < 1e6)) {
+            throw CLI::ValidationError("--timeout", "the timeout must be a number of seconds below 1000000");
         }
         selected = [options] { return runRender(*options); };
     });

@@ -23,15 +23,17 @@ std::string speedText(const RenderReport& report) {
 
 bool outputBroken(const RenderReport& report) { return nansIn(report.output) > 0 || infinitiesIn(report.output) > 0; }
 
-std::vector<std::string> summaryLines(const RenderReport& report) {
+std::vector<std::string> summaryLines(const RenderReport& report, std::optional<std::int64_t> clipped) {
     const double inputSeconds = secondsOf(report.inputFrames, report.sampleRate);
     const double tailSeconds = secondsOf(report.tailFrames, report.sampleRate);
+    const std::string clippedText =
+        clipped ? formatted("samples clipped %lld, ", static_cast<long long>(*clipped)) : std::string();
     return {
         formatted("processed %.3f s of audio (%.3f s input + %.3f s tail), %s times faster than real time",
                   inputSeconds + tailSeconds, inputSeconds, tailSeconds, speedText(report).c_str()),
-        formatted("output peak %s dBFS; samples clipped %lld, NaN %lld, infinite %lld",
-                  decibels(peakOf(report.output)).c_str(), static_cast<long long>(clippedIn(report.output)),
-                  static_cast<long long>(nansIn(report.output)), static_cast<long long>(infinitiesIn(report.output))),
+        formatted("output peak %s dBFS; %sNaN %lld, infinite %lld", decibels(peakOf(report.output)).c_str(),
+                  clippedText.c_str(), static_cast<long long>(nansIn(report.output)),
+                  static_cast<long long>(infinitiesIn(report.output))),
     };
 }
 

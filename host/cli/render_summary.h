@@ -1,7 +1,10 @@
 // The lines that close a render: how much audio, how fast, the output peak,
-// and how many samples were beyond full scale, NaN or infinite.
+// how many samples were NaN or infinite, and for an integer output how many
+// were clamped to its range.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,7 @@
 
 namespace opfx {
 
-std::vector<std::string> summaryLines(const RenderReport& report);
+std::vector<std::string> summaryLines(const RenderReport& report, std::optional<std::int64_t> clipped);
 
 // "312.4" times real time of the plug-in's own processing, or "-" when too
 // quick to measure.

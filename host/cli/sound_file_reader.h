@@ -1,10 +1,11 @@
 // An audio file opened for reading through libsndfile (WAV, AIFF, FLAC and the
-// other formats it knows), read as floats.
+// other formats it knows), or standard input for "-", read as floats.
 #pragma once
 
 #include <sndfile.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/cli/audio_stream.h"
@@ -25,11 +26,19 @@ public:
     std::int64_t frames() const override { return info.frames; }
     std::int64_t read(float* interleaved, std::int64_t count) override;
     int format() const { return info.format; }  // libsndfile's format code
+    std::int64_t framesRead() const { return done; }
+    // The length the header announces, which a cut-off file does not reach.
+    std::int64_t announcedFrames() const { return announced; }
+    std::string name() const;  // for messages
 
 private:
+    void checkShape();
+
     std::filesystem::path path;
     SF_INFO info{};
     SNDFILE* file = nullptr;
+    std::int64_t announced = 0;
+    std::int64_t done = 0;
     // Read ahead in large pieces: the library reads each call straight from the file.
     std::vector<float> ahead;
     std::size_t aheadPosition = 0;

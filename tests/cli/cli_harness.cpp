@@ -1,13 +1,16 @@
 #include "tests/cli/cli_harness.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace cli_test {
 namespace {
@@ -40,11 +43,9 @@ std::vector<std::string> TempFolder::names() const {
     return found;
 }
 
-Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment) {
-    TempFolder captured;
-    const std::string outFile = captured / "out";
-    const std::string errFile = captured / "err";
-
+RunningOpfx::RunningOpfx(const std::vector<std::string>& args, int input, int output,
+                         const std::map<std::string, std::string>& environment)
+    : outFile(captured / "out"), errFile(captured / "err") {
     std::map<std::string, std::string> variables{{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent-home"}};
     for (const auto& [name, value] : environment) variables[name] = value;
     std::vector<std::string> envTexts;
@@ -59,17 +60,27 @@ Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string
     for (auto& text : argTexts) argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    const pid_t child = fork();
+    child = fork();
     if (child == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
+        const int out = output >= 0 ? output : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int none = open("/dev/null", O_RDONLY);
-        dup2(none, STDIN_FILENO);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        closefrom(STDERR_FILENO + 1);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+}
+
+Outcome RunningOpfx::wait() {
     int status = 0;
     waitpid(child, &status, 0);
     Outcome run;
@@ -77,6 +88,40 @@ Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string
     run.out = contents(outFile);
     run.err = contents(errFile);
     return run;
+}
+
+Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment) {
+    return RunningOpfx(args, -1, -1, environment).wait();
+}
+
+Outcome runOpfxPiped(const std::vector<std::string>& args, const std::string& input, std::string& output) {
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot make pipes");
+    RunningOpfx running(args, in[0], out[1]);
+    close(in[0]);
+    close(out[1]);
+    std::signal(SIGPIPE, SIG_IGN);  // opfx may stop reading early
+    std::thread feeder([&] {
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t put = write(in[1], input.data() + done, input.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        close(in[1]);
+    });
+    output.clear();
+    char buffer[65536];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    feeder.join();
+    return running.wait();
+}
+
+std::string fileBytes(const std::string& path) { return contents(path); }
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 void writeAudio(const std::string& path, const host::AudioBuffers& samples, int sampleRate, int format) {

@@ -26,6 +26,10 @@ struct Outcome {
 // folder that does not exist, unless given) and the variables given.
 Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment = {});
 
+// A whole file as bytes, and bytes as a file.
+std::string fileBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
 // A fresh folder, removed with everything in it when the object goes.
 class TempFolder {
 public:
@@ -42,6 +46,29 @@ public:
 private:
     fs::path folder;
 };
+
+// opfx started and left running, with the default action for every signal.
+// Standard input and output are the descriptors given, else /dev/null and a
+// captured file; the child keeps no other descriptor of ours.
+class RunningOpfx {
+public:
+    explicit RunningOpfx(const std::vector<std::string>& args, int input = -1, int output = -1,
+                         const std::map<std::string, std::string>& environment = {});
+    RunningOpfx(const RunningOpfx&) = delete;
+    RunningOpfx& operator=(const RunningOpfx&) = delete;
+    int pid() const { return child; }
+    Outcome wait();
+
+private:
+    TempFolder captured;
+    std::string outFile;
+    std::string errFile;
+    int child = -1;
+};
+
+// Runs opfx with `input` on a pipe as its standard input and its standard
+// output read from a pipe into `output`.
+Outcome runOpfxPiped(const std::vector<std::string>& args, const std::string& input, std::string& output);
 
 struct Audio {
     host::AudioBuffers samples;

@@ -1,10 +1,13 @@
 // A test-only stereo effect whose one parameter, " Fault ", picks how it
 // misbehaves: below 0.25 it passes its inputs through unchanged; up to 0.75 it
 // writes NaN to the first and infinity to the second sample of every block;
-// from 0.75 on it crashes on its third processing call.
+// up to 0.875 it hangs in its third processing call (for at most 30 s); from
+// 0.875 on it crashes on its third processing call.
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "framework/effect_base.h"
 
@@ -35,7 +38,10 @@ public:
 private:
     template <bool Add>
     void run(float** inputs, float** outputs, std::int32_t frames) {
-        if (fault >= 0.75f && ++calls == 3) std::raise(SIGSEGV);
+        if (fault >= 0.75f && ++calls == 3) {
+            if (fault >= 0.875f) std::raise(SIGSEGV);
+            for (int i = 0; i < 300; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         for (int c = 0; c < 2; ++c) {
             for (std::int32_t i = 0; i < frames; ++i) {
                 const float x = inputs[c][i];

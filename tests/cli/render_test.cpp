@@ -1,5 +1,7 @@
 // opfx render end to end with the test plug-ins: channel feeding, the tail,
-// block sizes, output formats, overwriting, NaN reports and crashes.
+// block sizes, output formats, overwriting, NaN reports and crashes. Outputs
+// that are links, FIFOs or streams are in output_safety_test.cpp, integer
+// rounding in sample_rounding_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,12 +94,12 @@ struct FormatCase {
     int format;
 };
 
-TEST(Render, OutputFormatFollowsTheOptionsThenTheExtensionThenTheInput) {
+TEST(Render, OutputFormatFollowsTheOptionsThenTheExtensionAndTheWidthTheInput) {
     const FormatCase cases[] = {
         {{}, "out.wav", kFloatWav},
         {{}, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
         {{}, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-        {{}, "out.raw-audio", kFloatWav},
+        {{}, "out.AIF", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
         {{"--bits", "16"}, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
         {{"--format", "flac", "--bits", "16"}, "out.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
         {{"--format", "AIFF", "--bits", "24"}, "out", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
@@ -136,7 +138,11 @@ TEST(Render, SummaryReportsAudioSpeedPeakAndCounts) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("processed 1.500 s of audio (1.000 s input + 0.500 s tail)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("times faster than real time"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("output peak 6.0 dBFS; samples clipped 1, NaN 0, infinite 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("output peak 6.0 dBFS; NaN 0, infinite 0"), std::string::npos) << run.out;
+    const Outcome integer =
+        runOpfx({"render", kProbe, folder / "in.wav", folder / "i.wav", "--tail", "0", "--bits", "24"});
+    EXPECT_NE(integer.out.find("output peak 6.0 dBFS; samples clipped 1, NaN 0, infinite 0"), std::string::npos)
+        << integer.out;
 
     const Outcome quiet = runOpfx({"render", kProbe, folder / "in.wav", folder / "q.wav", "--quiet"});
     EXPECT_EQ(quiet.status, 0);
@@ -183,7 +189,8 @@ TEST(Render, HelpAndVersion) {
     const Outcome help = runOpfx({"render", "--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--program", "--param", "--block", "--tail", "--replacing", "--accumulate", "--mix",
-                               "--format", "--bits", "--overwrite", "--quiet", "longest delay"}) {
+                               "--format", "--bits", "--dither", "--timeout", "--strict", "--overwrite", "--quiet",
+                               "longest delay"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Outcome version = runOpfx({"--version"});
