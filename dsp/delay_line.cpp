@@ -37,13 +37,15 @@ std::unique_ptr<float[]> zeroedLine(int length) {
     return std::unique_ptr<float[]>(new (std::nothrow) float[static_cast<std::size_t>(length) + 2]());
 }
 
-// The longest line a reserve sets aside: 2^24 samples, almost 12 s at 1.4 MHz.
-constexpr int kLongestReserve = 1 << 24;
+// The longest line a reserve sets aside: 2^22 samples, almost 3 s at 1.4 MHz.
+constexpr int kLongestReserve = 1 << 22;
 
 }  // namespace
 
 void DelayLine::setBufferLength(int samples) {
-    const int length = powerOfTwoAbove(samples, longestLength());
+    // A line with a reserve keeps its memory: a longer request (a setting outside its range)
+    // is held to the reserved length, and its delay wraps around the line.
+    const int length = powerOfTwoAbove(samples, reserved ? allocatedLength : longestLength());
     if (length > bufferLength) {
         if (length > allocatedLength) {
             std::unique_ptr<float[]> grown = zeroedLine(length);
@@ -66,12 +68,16 @@ void DelayLine::setBufferLength(int samples) {
 
 void DelayLine::reserve(int samples) {
     const int length = powerOfTwoAbove(samples, kLongestReserve);
-    if (length <= allocatedLength) return;
+    if (length <= allocatedLength) {
+        reserved = true;
+        return;
+    }
     std::unique_ptr<float[]> larger = zeroedLine(length);
     if (!larger) return;  // the line keeps what it has and grows when asked, as without a reserve
     if (buffer) std::copy_n(buffer.get(), static_cast<std::size_t>(allocatedLength) + 2, larger.get());
     buffer = std::move(larger);
     allocatedLength = length;
+    reserved = true;
 }
 
 void DelayLine::setDelayInSamples(int samples) {

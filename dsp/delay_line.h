@@ -9,8 +9,9 @@
 // only in setBufferLength, which a delay longer than bufferLength reaches. Growing within
 // the memory set aside with reserve moves nothing: the owning effect reserves, when the
 // sample rate is set, room for the longest delay its parameters can ask for at that rate,
-// so that a parameter change never allocates or frees memory that processing uses. A
-// reserve also lifts the longest line above 262144 samples where the rate needs it. A
+// so that a parameter change never allocates or frees memory that processing uses; a
+// longer request, which only a setting outside its range makes, wraps around the reserved
+// line. A reserve also lifts the longest line above 262144 samples where the rate needs it. A
 // change of sample rate leaves the delay in samples as it is.
 //
 // InterpolatingDelayLine: the same buffer read at a fractional delay, linearly interpolated
@@ -47,7 +48,9 @@ public:
     // or to the reserved length where that is longer).
     void setBufferLength(int samples);
     // Sets aside memory for a line with a delay of up to samples, keeping what the line
-    // holds; never shrinks. Only this and a growth beyond the reserve allocate.
+    // holds; never shrinks. From then on only another reserve allocates: setBufferLength
+    // holds longer requests to the reserved length. A line without a reserve grows by
+    // allocating, as it always has.
     void reserve(int samples);
     // The longest line setBufferLength gives.
     int longestLength() const { return allocatedLength > kMaxBufferLength ? allocatedLength : kMaxBufferLength; }
@@ -101,6 +104,7 @@ protected:
     int bufferLength = 0;
     std::unique_ptr<float[]> buffer;
     int allocatedLength = 0;  // the buffer holds this many samples and two spare ones
+    bool reserved = false;    // set aside by reserve: never allocated again
     float delayInMilliSecs = 0.0f;
     int delayInSamples = 0;
     int delayLinePos = 0;
