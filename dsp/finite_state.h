@@ -20,3 +20,14 @@ inline bool allSamplesFinite(const float* samples, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) zero += samples[i] * 0.0f;
     return zero == 0.0f;
 }
+
+// The same over the count samples of a circular buffer of mask + 1 samples that end just
+// before index end, such as those a delay line took in its last block; the whole buffer
+// where count is longer.
+inline bool recentRingSamplesFinite(const float* ring, unsigned mask, unsigned end, unsigned count) {
+    const unsigned length = mask + 1u;
+    const unsigned stop = end & mask;
+    if (count >= length) return allSamplesFinite(ring, length);
+    if (count <= stop) return allSamplesFinite(ring + (stop - count), count);
+    return allSamplesFinite(ring, stop) && allSamplesFinite(ring + (length - (count - stop)), count - stop);
+}

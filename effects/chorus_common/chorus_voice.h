@@ -9,12 +9,15 @@
 // what a near-silent loop input does, so the voice only bundles what they share.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
+#include "dsp/finite_state.h"
 #include "dsp/one_pole_filter.h"
+#include "dsp/wave_lfo.h"
 
 namespace chorus {
 
@@ -82,7 +85,30 @@ struct SweptLoop {
         sweepDelay.clear();
         output = 0.0f;
     }
+
+    // Whether the last output and the last sample stored are finite; a check for after a
+    // block, which also finds a lost loop whose line has not yet brought the loss round.
+    bool holdsFiniteState() const {
+        const InterpolatingDelayLine::BlockState line = sweepDelay.beginBlock();
+        return allFinite(output, line.buffer[(line.currentSamplePos - 1u) & line.mask]);
+    }
+
+    // Sets memory aside for a sweep that reaches twice the longest base delay, and lengthens
+    // the line in use (emptying it) where that sweep would wrap around it.
+    void reserveSweep(int longestBaseDelay) {
+        const long long widest = 2LL * longestBaseDelay + 2;
+        const int samples = widest < INT_MAX ? static_cast<int>(widest) : INT_MAX;
+        if (samples < sweepDelay.getBufferLength()) return;
+        sweepDelay.reserve(samples);
+        sweepDelay.setBufferLength(samples);
+    }
 };
+
+// An oscillator whose position is no longer a number (after a rate far outside its range)
+// starts again from the top of its wave once its step is a number again.
+inline void restartLostSweepOf(WaveLfo& lfo) {
+    if (!lfo.holdsFinitePosition() && allFinite(lfo.getStep())) lfo.reset();
+}
 
 // A voice with its tone filters: pre-delay, Lo Cut, and a Cutoff low-pass inside the loop.
 // A processing loop runs it through its BlockState, the parts' block states together.
@@ -109,6 +135,19 @@ struct FilteredVoice {
         loCut.endBlock(state.loCut);
         lowPass.endBlock(state.lowPass);
         loop.endBlock(state.loop);
+    }
+
+    // Whether the recursive parts (the filters and the loop) are still finite; a check for
+    // after a block.
+    bool holdsFiniteState() const {
+        return loop.holdsFiniteState() && lowPass.holdsFiniteState() && loCut.holdsFiniteState();
+    }
+
+    void clear() {
+        preDelay.clear();
+        loCut.clear();
+        lowPass.clear();
+        loop.clear();
     }
 };
 

@@ -6,7 +6,10 @@
 // differences live in each effect's own class.
 //
 // State kept here: the programs (each remembers its edits and name for the life of the
-// instance), the live control values, and the settings derived from them.
+// instance), the published control values that getParameter and the displays read, and the
+// processing side's copy of them with the settings derived from them. The lines are set
+// aside for the longest delays at the rate, and a voice or sweep whose state is no longer
+// finite after a block starts again.
 #pragma once
 
 #include <algorithm>
@@ -32,41 +35,37 @@ public:
     void setParameter(std::int32_t index, float value) override {
         if (!isParameter(index)) return;
         programs[curProgram].*slots[index] = value;
+        publishParameter(index, value);
+    }
+
+    void applyParameter(std::int32_t index, float value) override {
         values[index] = value;
         const float fs = getSampleRate();
         switch (index) {
             case kDelayA:
-                delayTimeMsA = delayTimeMs(value, fullScaleDelayMs);
-                voiceA.loop.baseDelay = samplesOfMs(fs, delayTimeMsA);
+                voiceA.loop.baseDelay = samplesOfMs(fs, delayTimeMs(value, fullScaleDelayMs));
                 updateSweepDepths();
                 break;
             case kDelayB:
-                delayTimeMsB = delayTimeMs(value, fullScaleDelayMs);
-                voiceB.loop.baseDelay = samplesOfMs(fs, delayTimeMsB);
+                voiceB.loop.baseDelay = samplesOfMs(fs, delayTimeMs(value, fullScaleDelayMs));
                 updateSweepDepths();
                 break;
             case kDepthA:
             case kDepthB: updateSweepDepths(); break;
-            case kRate:
-                rateHz = sweepRateHz(value);
-                lfo.setRate(rateHz);
-                break;
+            case kRate: lfo.setRate(sweepRateHz(value)); break;
             case kPhaseSep: lfo.setPhase(phaseSeparationDegrees(value)); break;
             case kFeedBack: feedback = feedbackGain(value); break;
             case kCutoff:
-                cornerHz = cutoffHz(value);
-                voiceA.lowPass.setFrequency(cornerHz);
-                voiceB.lowPass.setFrequency(cornerHz);
+                voiceA.lowPass.setFrequency(cutoffHz(value));
+                voiceB.lowPass.setFrequency(cutoffHz(value));
                 break;
             case kLoCut:
-                loCutCornerHz = loCutHz(value);
-                voiceA.loCut.setFrequency(loCutCornerHz);
-                voiceB.loCut.setFrequency(loCutCornerHz);
+                voiceA.loCut.setFrequency(loCutHz(value));
+                voiceB.loCut.setFrequency(loCutHz(value));
                 break;
             case kLfo: lfo.selectShape(waveShapeIndex(value)); break;
             case kPreDelay: {
-                preDelayWholeMs = preDelayMs(value);
-                const int samples = samplesOfMs(fs, preDelayWholeMs);
+                const int samples = samplesOfMs(fs, preDelayMs(value));
                 voiceA.preDelay.setDelayInSamples(samples);
                 voiceB.preDelay.setDelayInSamples(samples);
                 break;
@@ -84,7 +83,7 @@ public:
         }
     }
 
-    float getParameter(std::int32_t index) override { return isParameter(index) ? values[index] : 0.0f; }
+    float getParameter(std::int32_t index) override { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
     void setProgram(std::int32_t program) override {
         curProgram = program;
@@ -113,6 +112,7 @@ public:
     }
 
     void sampleRateChanged() override {
+        reserveLines();
         const float fs = getSampleRate();
         lfo.setSampleRate(fs);
         voiceA.loop.sweepDelay.setSampleRate(fs);
@@ -132,7 +132,9 @@ protected:
     TwoVoiceEffect(audioMasterCallback host, FrameworkBuild framework, double fullScaleDelay, const Program& factory)
         : EffectBase(host, kNumPrograms, kTwoVoiceParameters, framework),
           programs(kNumPrograms, factory),
-          fullScaleDelayMs(fullScaleDelay) {}
+          fullScaleDelayMs(fullScaleDelay) {
+        reserveLines();
+    }
 
     // One pass over a block. Per frame, voice B takes the right input and reads the LFO
     // ahead by the phase separation, voice A takes the left input and reads the LFO as it
@@ -182,6 +184,7 @@ protected:
         voiceA.endBlock(a);
         voiceB.endBlock(b);
         lfo.endBlock(sweep);
+        clearLostState();
     }
 
     // voiceA: preDelayA, loCutA, lowPassA and the swept line voiceA; voiceB likewise.
@@ -195,6 +198,26 @@ private:
 
     static bool isParameter(std::int32_t index) { return index >= 0 && index < kTwoVoiceParameters; }
 
+    // After a block: a voice whose state is no longer finite (NaN or infinite input, a
+    // setting far outside its range) starts again from silence, and a lost sweep restarts.
+    void clearLostState() {
+        for (FilteredVoice* voice : {&voiceA, &voiceB})
+            if (!voice->holdsFiniteState()) voice->clear();
+        restartLostSweepOf(lfo);
+    }
+
+    // Room for the longest pre-delay and the widest sweep (twice the longest base delay)
+    // at the rate, so that no parameter change moves the lines' memory.
+    void reserveLines() {
+        const float fs = getSampleRate();
+        const int longestPreDelay = samplesOfMs(fs, preDelayMs(1.0f));
+        const int longestBaseDelay = samplesOfMs(fs, delayTimeMs(1.0f, fullScaleDelayMs));
+        for (FilteredVoice* voice : {&voiceA, &voiceB}) {
+            voice->preDelay.reserve(longestPreDelay);
+            voice->loop.reserveSweep(longestBaseDelay);
+        }
+    }
+
     void updateSweepDepths() {
         voiceA.loop.depthInSamples = sweepDepthSamples(values[kDepthA], voiceA.loop.baseDelay);
         voiceB.loop.depthInSamples = sweepDepthSamples(values[kDepthB], voiceB.loop.baseDelay);
@@ -205,21 +228,30 @@ private:
                              levelGain(values[kOutB]), values[kPanB]);
     }
 
+    // What a display shows follows from the published values alone, so that the texts never
+    // read what the processing side is changing.
     Shown shown(std::int32_t index) const {
+        const float v = parameterValue(index);
         switch (index) {
-            case kDelayA: return {delayTimeMsA};
-            case kDelayB: return {delayTimeMsB};
-            case kRate: return {rateHz};
-            case kPhaseSep: return {359.0 * values[index]};
-            case kFeedBack: return {feedback};
-            case kCutoff: return {cornerHz, voiceA.lowPass.isBypassed()};
-            case kLoCut: return {loCutCornerHz, voiceA.loCut.isBypassed()};
-            case kLfo: return {static_cast<double>(lfo.getShape())};
-            case kPreDelay: return {static_cast<double>(preDelayWholeMs)};
+            case kDelayA:
+            case kDelayB: return {delayTimeMs(v, fullScaleDelayMs)};
+            case kRate: return {sweepRateHz(v)};
+            case kPhaseSep: return {359.0 * v};
+            case kFeedBack: return {feedbackGain(v)};
+            case kCutoff: {
+                const float hz = cutoffHz(v);
+                return {hz, OnePoleLowPass::bypassesAt(hz)};
+            }
+            case kLoCut: {
+                const float hz = loCutHz(v);
+                return {hz, ButterworthHighPass::bypassesAt(hz)};
+            }
+            case kLfo: return {static_cast<double>(waveShapeIndex(v))};
+            case kPreDelay: return {static_cast<double>(preDelayMs(v))};
             case kOutA:
             case kOutB:
-            case kMaster: return {levelGain(values[index])};
-            default: return {values[index]};  // Depth, Pan and Dry:Wet show the control value itself
+            case kMaster: return {levelGain(v)};
+            default: return {v};  // Depth, Pan and Dry:Wet show the control value itself
         }
     }
 
@@ -227,13 +259,7 @@ private:
     const double fullScaleDelayMs;
     float masterGain = 0.0f;
     StereoVoiceMix mix;
-    float values[kTwoVoiceParameters] = {};
-    float delayTimeMsA = 0.0f;
-    float delayTimeMsB = 0.0f;
-    float rateHz = 0.0f;
-    float cornerHz = 0.0f;
-    float loCutCornerHz = 0.0f;
-    int preDelayWholeMs = 0;
+    float values[kTwoVoiceParameters] = {};  // the processing side's copy of the settings
     float vuLevel = 0.0f;
 };
 

@@ -158,11 +158,7 @@ void SimpleChorus::clearLostState() {
 void SimpleChorus::reserveLines() {
     const float rate = getSampleRate();
     voice.preDelay.reserve(samplesOfMs(rate, 500.0));
-    const int widestSweep = 2 * samplesOfMs(rate, 60.0) + 2;
-    if (widestSweep >= voice.loop.sweepDelay.getBufferLength()) {
-        voice.loop.sweepDelay.reserve(widestSweep);
-        voice.loop.sweepDelay.setBufferLength(widestSweep);
-    }
+    voice.loop.reserveSweep(samplesOfMs(rate, 60.0));
 }
 
 void SimpleChorus::sampleRateChanged() {

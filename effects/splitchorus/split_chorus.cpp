@@ -18,6 +18,7 @@ bool isParameter(std::int32_t index) { return index >= 0 && index < kNumParamete
 
 SplitChorus::SplitChorus(audioMasterCallback host)
     : EffectBase(host, kNumPrograms, kNumParameters, FrameworkBuild::first), programs(kNumPrograms, kFactoryProgram) {
+    reserveLines();
     setProgram(0);
     setNumInputs(1);
     setNumOutputs(2);
@@ -33,44 +34,35 @@ SplitChorus::SplitChorus(audioMasterCallback host)
 void SplitChorus::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].*kProgramSlots[index] = value;
+    publishParameter(index, value);
+}
+
+void SplitChorus::applyParameter(std::int32_t index, float value) {
     values[index] = value;
     const float fs = getSampleRate();
     switch (index) {
         case kDelayA:
-            delayTimeMsA = chorus::delayTimeMs(value, kFullScaleDelayMs);
-            voiceA.loop.baseDelay = chorus::samplesOfMs(fs, delayTimeMsA);
+            voiceA.loop.baseDelay = chorus::samplesOfMs(fs, chorus::delayTimeMs(value, kFullScaleDelayMs));
             updateSweepDepths();
             break;
         case kDelayB:
-            delayTimeMsB = chorus::delayTimeMs(value, kFullScaleDelayMs);
-            voiceB.loop.baseDelay = chorus::samplesOfMs(fs, delayTimeMsB);
+            voiceB.loop.baseDelay = chorus::samplesOfMs(fs, chorus::delayTimeMs(value, kFullScaleDelayMs));
             updateSweepDepths();
             break;
         case kDepthA:
         case kDepthB: updateSweepDepths(); break;
-        case kRate:
-            rateHz = chorus::sweepRateHz(value);
-            lfo.setRate(rateHz);
-            break;
+        case kRate: lfo.setRate(chorus::sweepRateHz(value)); break;
         case kPhaseSep: lfo.setPhase(chorus::phaseSeparationDegrees(value)); break;
         case kCrossover:
-            crossoverHz = crossoverFrequencyHz(value);
-            crossoverHigh.setFrequency(crossoverHz);
-            crossoverLow.setFrequency(crossoverHz);
+            crossoverHigh.setFrequency(crossoverFrequencyHz(value));
+            crossoverLow.setFrequency(crossoverFrequencyHz(value));
             break;
-        case kCutoff:
-            cutoffHz = chorus::cutoffHz(value);
-            lowPass.setFrequency(cutoffHz);
-            break;
-        case kLoCut:
-            loCutHz = chorus::loCutHz(value);
-            loCut.setFrequency(loCutHz);
-            break;
+        case kCutoff: lowPass.setFrequency(chorus::cutoffHz(value)); break;
+        case kLoCut: loCut.setFrequency(chorus::loCutHz(value)); break;
         case kFeedBack: feedbackGain = chorus::feedbackGain(value); break;
         case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
         case kPreDelay: {
-            preDelayMs = chorus::preDelayMs(value);
-            const int samples = chorus::samplesOfMs(fs, preDelayMs);
+            const int samples = chorus::samplesOfMs(fs, chorus::preDelayMs(value));
             voiceA.preDelay.setDelayInSamples(samples);
             voiceB.preDelay.setDelayInSamples(samples);
             break;
@@ -98,7 +90,7 @@ void SplitChorus::updateMix() {
                                  chorus::levelGain(values[kOutB]), values[kPanB]);
 }
 
-float SplitChorus::getParameter(std::int32_t index) { return isParameter(index) ? values[index] : 0.0f; }
+float SplitChorus::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void SplitChorus::setProgram(std::int32_t program) {
     curProgram = program;
@@ -121,22 +113,31 @@ void SplitChorus::getParameterDisplay(std::int32_t index, char* text) {
     if (isParameter(index)) chorus::writeDisplay(kParameters[index].display, shown(index), text);
 }
 
+// What a display shows follows from the published value alone, so that the texts never
+// read what the processing side is changing.
 chorus::Shown SplitChorus::shown(std::int32_t index) const {
+    const float v = parameterValue(index);
     switch (index) {
-        case kDelayA: return {delayTimeMsA};
-        case kDelayB: return {delayTimeMsB};
-        case kRate: return {rateHz};
-        case kPhaseSep: return {359.0 * values[index]};
-        case kCrossover: return {crossoverHz};
-        case kCutoff: return {cutoffHz, lowPass.isBypassed()};
-        case kLoCut: return {loCutHz, loCut.isBypassed()};
-        case kFeedBack: return {feedbackGain};
-        case kLfo: return {static_cast<double>(lfo.getShape())};
-        case kPreDelay: return {static_cast<double>(preDelayMs)};
+        case kDelayA:
+        case kDelayB: return {chorus::delayTimeMs(v, kFullScaleDelayMs)};
+        case kRate: return {chorus::sweepRateHz(v)};
+        case kPhaseSep: return {359.0 * v};
+        case kCrossover: return {crossoverFrequencyHz(v)};
+        case kCutoff: {
+            const float hz = chorus::cutoffHz(v);
+            return {hz, OnePoleLowPass::bypassesAt(hz)};
+        }
+        case kLoCut: {
+            const float hz = chorus::loCutHz(v);
+            return {hz, ButterworthHighPass::bypassesAt(hz)};
+        }
+        case kFeedBack: return {chorus::feedbackGain(v)};
+        case kLfo: return {static_cast<double>(chorus::waveShapeIndex(v))};
+        case kPreDelay: return {static_cast<double>(chorus::preDelayMs(v))};
         case kOutA:
         case kOutB:
-        case kMaster: return {chorus::levelGain(values[index])};
-        default: return {values[index]};  // Depth, Pan and Dry:Wet show the control value itself
+        case kMaster: return {chorus::levelGain(v)};
+        default: return {v};  // Depth, Pan and Dry:Wet show the control value itself
     }
 }
 
@@ -153,9 +154,41 @@ void SplitChorus::suspend() {
     loCut.clear();
     crossoverHigh.clear();
     crossoverLow.clear();
+    // The pre-delays keep their signal over a suspend, unless it is lost; so does the sweep.
+    for (BandVoice* voice : {&voiceA, &voiceB})
+        if (!voice->preDelay.holdsFiniteSamples()) voice->preDelay.clear();
+    chorus::restartLostSweepOf(lfo);
+}
+
+void SplitChorus::clearLostState() {
+    if (!(voiceA.loop.holdsFiniteState() && voiceB.loop.holdsFiniteState() && lowPass.holdsFiniteState() &&
+          loCut.holdsFiniteState() && crossoverLow.holdsFiniteState() && crossoverHigh.holdsFiniteState())) {
+        lowPass.clear();
+        loCut.clear();
+        crossoverLow.clear();
+        crossoverHigh.clear();
+        for (BandVoice* voice : {&voiceA, &voiceB}) {
+            voice->preDelay.clear();
+            voice->loop.clear();
+        }
+    }
+    chorus::restartLostSweepOf(lfo);
+}
+
+// Room for the longest pre-delay and the widest sweep (twice the longest base delay) at the
+// rate, so that no parameter change moves the lines' memory.
+void SplitChorus::reserveLines() {
+    const float fs = getSampleRate();
+    const int longestPreDelay = chorus::samplesOfMs(fs, chorus::preDelayMs(1.0f));
+    const int longestBaseDelay = chorus::samplesOfMs(fs, chorus::delayTimeMs(1.0f, kFullScaleDelayMs));
+    for (BandVoice* voice : {&voiceA, &voiceB}) {
+        voice->preDelay.reserve(longestPreDelay);
+        voice->loop.reserveSweep(longestBaseDelay);
+    }
 }
 
 void SplitChorus::sampleRateChanged() {
+    reserveLines();
     const float fs = getSampleRate();
     lfo.setSampleRate(fs);
     voiceA.loop.sweepDelay.setSampleRate(fs);

@@ -17,7 +17,8 @@
 //
 // Near silence: an input sample of 1e-8 or less skips the Lo Cut and enters as zero; a loop
 // input of 1e-8 or less silences its voice without touching the voice's line. Suspending
-// clears the lines, the input filters and the crossover; the pre-delays keep their contents.
+// clears the lines, the input filters and the crossover; the pre-delays keep their contents
+// and the LFO its position, unless they are no longer finite.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
     explicit SplitChorus(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -62,6 +64,10 @@ private:
     void updateSweepDepths();
     void updateMix();
     chorus::Shown shown(std::int32_t index) const;
+    // After a block: signal state that is no longer finite (NaN or infinite input, a setting
+    // far outside its range) starts again from silence, and a lost sweep from its start.
+    void clearLostState();
+    void reserveLines();
 
     BandVoice voiceA;  // low band: preDelayA and the swept line voiceA
     BandVoice voiceB;  // high band: preDelayB and the swept line voiceB
@@ -72,15 +78,8 @@ private:
     ButterworthHighPass crossoverHigh;
     ProgramStore<splitchorus::SplitChorusProgram> programs;
 
-    float values[splitchorus::kNumParameters] = {};
-    float delayTimeMsA = 0.0f;
-    float delayTimeMsB = 0.0f;
-    float rateHz = 0.0f;
-    float crossoverHz = 0.0f;
-    float cutoffHz = 0.0f;
-    float loCutHz = 0.0f;
+    float values[splitchorus::kNumParameters] = {};  // the processing side's copy of the settings
     float feedbackGain = 0.0f;
-    int preDelayMs = 0;
     float masterGain = 0.0f;
     chorus::StereoVoiceMix mix;
     float vuLevel = 0.0f;

@@ -108,4 +108,5 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     voiceA.loop.endBlock(loopA);
     voiceB.loop.endBlock(loopB);
     lfo.endBlock(sweep);
+    clearLostState();
 }

@@ -26,7 +26,10 @@ void SweepFlanger::suspend() {
         voice->loop.clear();
         voice->lowPass.clear();
         voice->loCut.clear();
+        // The pre-delays keep their signal over a suspend, unless it is lost.
+        if (!voice->preDelay.holdsFiniteSamples()) voice->preDelay.clear();
     }
+    chorus::restartLostSweepOf(lfo);
 }
 
 auto SweepFlanger::voiceStep() {

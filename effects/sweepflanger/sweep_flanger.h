@@ -14,7 +14,8 @@
 //
 // A near-silent loop input leaves that voice's low-pass and line untouched for the sample
 // and silences the voice. Suspending clears both voices' lines, low-passes and Lo Cuts;
-// the pre-delays keep their contents and the LFO its position.
+// the pre-delays keep their contents and the LFO its position, unless they are no longer
+// finite.
 #pragma once
 
 #include "effects/chorus_common/two_voice_effect.h"

@@ -19,12 +19,9 @@ WideChorus::WideChorus(audioMasterCallback host)
 }
 
 void WideChorus::suspend() {
-    for (chorus::FilteredVoice* voice : {&voiceA, &voiceB}) {
-        voice->preDelay.clear();
-        voice->loop.clear();
-        voice->lowPass.clear();
-        voice->loCut.clear();
-    }
+    voiceA.clear();
+    voiceB.clear();
+    chorus::restartLostSweepOf(lfo);
 }
 
 auto WideChorus::voiceStep() {

@@ -14,7 +14,8 @@
 //
 // A near-silent loop input still steps the voice: its low-pass decays on zero and the line
 // stores zero. A sample-rate change re-applies the current program. Suspending clears
-// every line and filter of both voices, pre-delays included; the LFO keeps its position.
+// every line and filter of both voices, pre-delays included; the LFO keeps its position
+// unless it is no longer a number.
 #pragma once
 
 #include "effects/chorus_common/two_voice_effect.h"

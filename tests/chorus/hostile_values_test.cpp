@@ -1,8 +1,12 @@
 // A host may send any float as a parameter value and any positive rate. Nothing the
 // chorus plug-ins do with such values may be undefined or touch memory outside their
 // buffers (the sanitizer build checks this), and every text fits the 24 bytes the display rules allow.
+// Once a host has switched the effect off and on and selected a program of sane settings,
+// the output is made of numbers again; and at every rate, low or high, settings within
+// their range give output made of numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -21,6 +25,13 @@ constexpr float kHostileValues[] = {-1.0f,
                                     -std::numeric_limits<float>::infinity(),
                                     std::numeric_limits<float>::quiet_NaN(),
                                     1e-40f};
+
+bool allFinite(const host::AudioBuffers& buffers) {
+    for (std::int32_t c = 0; c < buffers.channels(); ++c)
+        for (float sample : buffers.channel(c))
+            if (!std::isfinite(sample)) return false;
+    return true;
+}
 
 void exercise(host::Plugin& plugin, const host::AudioBuffers& input) {
     host::AudioBuffers output(plugin.numOutputs(), input.frames());
@@ -53,6 +64,45 @@ TEST(ChorusHostileValues, ExtremeSampleRates) {
             plugin->setSampleRate(rate);
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(rate) + " Hz");
             exercise(*plugin, testing_support::noise(2, 2048, 42));
+        }
+    }
+}
+
+TEST(ChorusHostileValues, OutputIsFiniteAgainAfterSuspendAndASaneProgram) {
+    for (const char* name : kPlugins) {
+        for (float value : kHostileValues) {
+            SCOPED_TRACE(std::string(name) + " after every parameter at " + std::to_string(value));
+            auto plugin = testing_support::openPlugin(name);
+            plugin->setSampleRate(44100.0f);
+            plugin->resume();
+            const host::AudioBuffers input = testing_support::noise(plugin->numInputs(), 4096, 43);
+            host::AudioBuffers output(plugin->numOutputs(), input.frames());
+            for (std::int32_t i = 0; i < plugin->numParams(); ++i) plugin->setParameter(i, value);
+            plugin->runBlocks(host::ProcessCall::replacing, input, output, 256);
+            plugin->suspend();
+            plugin->resume();
+            plugin->setProgram(1);  // program 0 now holds the hostile values
+            plugin->runBlocks(host::ProcessCall::replacing, input, output, 256);
+            EXPECT_TRUE(allFinite(output));
+        }
+    }
+}
+
+TEST(ChorusHostileValues, FiniteOutputAtLowAndHighRatesWithEveryControlAtEitherEnd) {
+    for (const char* name : kPlugins) {
+        for (float rate : {1.0f, 1000.0f, 6000.0f, 1411200.0f}) {
+            for (float value : {0.0f, 1.0f}) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(rate) + " Hz, every parameter at " +
+                             std::to_string(value));
+                auto plugin = testing_support::openPlugin(name);
+                plugin->setSampleRate(rate);
+                for (std::int32_t i = 0; i < plugin->numParams(); ++i) plugin->setParameter(i, value);
+                plugin->resume();
+                const host::AudioBuffers input = testing_support::noise(plugin->numInputs(), 4096, 44);
+                host::AudioBuffers output(plugin->numOutputs(), input.frames());
+                plugin->runBlocks(host::ProcessCall::replacing, input, output, 512);
+                EXPECT_TRUE(allFinite(output));
+            }
         }
     }
 }
