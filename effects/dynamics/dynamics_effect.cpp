@@ -10,25 +10,17 @@ DynamicsEffect::DynamicsEffect(audioMasterCallback host, FrameworkBuild framewor
       parameters(parameterTable),
       pushOrder(order) {}
 
-float& DynamicsEffect::liveValue(float DynamicsProgram::*field) {
-    if (field == &DynamicsProgram::attack) return attackValue;
-    if (field == &DynamicsProgram::release) return releaseValue;
-    if (field == &DynamicsProgram::threshold) return thresholdValue;
-    if (field == &DynamicsProgram::ratio) return ratioValue;
-    return masterValue;
-}
-
 void DynamicsEffect::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
-    float DynamicsProgram::*field = parameters[index].field;
-    programs[curProgram].*field = value;
-    liveValue(field) = value;
-    updateSetting(index, value);
+    programs[curProgram].*parameters[index].field = value;
+    publishParameter(index, value);
 }
 
-float DynamicsEffect::getParameter(std::int32_t index) {
-    return isParameter(index) ? liveValue(parameters[index].field) : 0.0f;
+void DynamicsEffect::applyParameter(std::int32_t index, float value) {
+    if (isParameter(index)) updateSetting(index, value);
 }
+
+float DynamicsEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void DynamicsEffect::setProgram(std::int32_t program) {
     curProgram = program;
@@ -49,7 +41,7 @@ void DynamicsEffect::getParameterLabel(std::int32_t index, char* label) {
 
 void DynamicsEffect::getParameterDisplay(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    const float shown = setting(index);
+    const float shown = settingOf(index, parameterValue(index));
     switch (parameters[index].display) {
         case DynamicsDisplay::decibels: decibelText(shown, text); break;
         case DynamicsDisplay::reciprocal: fixed2Text(1.0 / shown, text); break;

@@ -1,8 +1,9 @@
 // The skeleton of a dynamics effect: 32 programs of the DynamicsProgram record,
-// the five live normalised values, the parameter texts read from the effect's
-// parameter table, and program selection in the effect's own push order.
-// The effect supplies its laws (updateSetting: v → setting) and the setting each
-// display shows (setting); it also keeps its own signal state and loop.
+// the parameter texts read from the effect's parameter table, and program
+// selection in the effect's own push order. The effect supplies its laws: what a
+// published value recomputes on the processing side (updateSetting) and the
+// setting a display shows for a value (settingOf); it also keeps its own signal
+// state and loop.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@ public:
                    PushOrder pushOrder, const DynamicsProgram& defaults);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void setProgram(std::int32_t program) override;
     void setProgramName(char* name) override;
@@ -50,19 +52,12 @@ public:
 protected:
     // Recomputes what the parameter at index drives from its new value v.
     virtual void updateSetting(std::int32_t index, float v) = 0;
-    // The setting the parameter's display shows (a level, a ratio, a coefficient, a gain).
-    virtual float setting(std::int32_t index) = 0;
-
-    // Live normalised values, equal to the current program's after every selection.
-    float attackValue = 0.0f;
-    float releaseValue = 0.0f;
-    float thresholdValue = 0.0f;
-    float ratioValue = 0.0f;
-    float masterValue = 0.0f;
+    // The setting the parameter's display shows for the normalised value v (a level, a
+    // ratio, a coefficient, a gain).
+    virtual float settingOf(std::int32_t index, float v) const = 0;
 
 private:
     static bool isParameter(std::int32_t index) { return index >= 0 && index < kParamCount; }
-    float& liveValue(float DynamicsProgram::*field);
 
     ProgramStore<DynamicsProgram> programs;
     const ParameterTable parameters;

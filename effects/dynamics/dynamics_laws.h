@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "dsp/finite_state.h"
+
 namespace dynamics {
 
 // Envelope smoothing coefficient of a normalised Attack or Release value: 0.0
@@ -26,6 +28,12 @@ inline double settlingTimeMs(float c, float sampleRateHz) {
 
 // Make-up or output gain of a normalised Master value: 1.0 (0 dB) to 16.0 (24.08 dB).
 inline float masterGainOf(float v) { return static_cast<float>(15.0f * static_cast<double>(v) + 1.0f); }
+
+// Whether an envelope still holds a level: a smoothed rectified level is finite and
+// never below zero. NaN or infinite input, or a coefficient far outside its range,
+// leaves one that is not, and such an envelope does not recover by itself, or only
+// after minutes; the effects then clear it after the block.
+inline bool holdsLevel(float envelope) { return envelope >= 0.0f && allFinite(envelope); }
 
 // The stereo-linked detector input: the mean rectified level of both channels.
 inline double stereoLevel(float left, float right) {

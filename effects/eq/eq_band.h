@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
 
 // How a shelf design takes its slope S into the term (A² + 1) / S: divided by the
@@ -50,6 +51,7 @@ public:
     void designHighShelf(float hz, float gainDb, ShelfSlope slope);
 
     void setBypassed(bool state) { bypass = state ? -1 : 0; }
+    bool holdsFiniteState() const { return allFinite(x1, x2, y1, y2); }
 
     // The band held in locals for one processing call, so that the per-sample
     // loop keeps its coefficients and state in registers rather than re-reading the

@@ -23,13 +23,15 @@ inline float gainDbOf(float v) { return static_cast<float>(30.0 * v - 15.0); }
 inline float masterGainOf(float v) { return static_cast<float>(2.0 * v); }
 
 // The dead zone around 0 dB: a gain smaller than 0.4 dB in magnitude switches its
-// band off and counts as exactly 0; any other gain switches it on. Answers the
-// gain to store.
+// band off and counts as exactly 0; any other gain switches it on.
+inline bool inDeadZone(float gainDb) { return std::fabs(gainDb) < 0.4; }
+inline float deadZoned(float gainDb) { return inDeadZone(gainDb) ? 0.0f : gainDb; }
+
+// Switches the band as the dead zone says and answers the gain to store.
 inline float gainWithDeadZone(float gainDb, EqBand& band) {
-    band.setBypassed(false);
-    if (std::fabs(gainDb) < 0.4) {
-        band.setBypassed(true);
-        return 0.0f;
-    }
-    return gainDb;
+    band.setBypassed(inDeadZone(gainDb));
+    return deadZoned(gainDb);
 }
+
+// The gain a band's display shows for a normalised value.
+inline float deadZonedGainDbOf(float v) { return deadZoned(gainDbOf(v)); }

@@ -1,5 +1,7 @@
 #include "effects/graphiceq/graphic_eq_effect.h"
 
+#include <algorithm>
+
 #include "effects/graphiceq/band_cascade.h"
 #include "effects/eq/eq_laws.h"
 #include "framework/display.h"
@@ -47,16 +49,16 @@ GraphicEqEffect::~GraphicEqEffect() = default;
 void GraphicEqEffect::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].values[index] = value;
-    live[index] = value;
-    if (index == kGraphicMaster) {
-        masterGain = masterGainOf(value);
-        return;
-    }
-    bandGainDb[index] = gainDbOf(value);
-    bands[index].designPeaking(kBands[index].centreHz, bandGainDb[index], kBandWidthOct);
+    publishParameter(index, value);
 }
 
-float GraphicEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+void GraphicEqEffect::applyParameter(std::int32_t index, float value) {
+    if (!isParameter(index)) return;
+    if (index == kGraphicMaster) masterGain = masterGainOf(value);
+    else bands[index].designPeaking(kBands[index].centreHz, gainDbOf(value), kBandWidthOct);
+}
+
+float GraphicEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 template <typename Output>
 void GraphicEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -65,10 +67,19 @@ void GraphicEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFr
 
 void GraphicEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void GraphicEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
+}
+
+// NaN or infinite input, or a gain far outside its range, leaves a band's history
+// non-finite, which it never leaves by itself: the bands then start again from silence.
+void GraphicEqEffect::clearLostState() {
+    const auto finite = [](const EqBand& band) { return band.holdsFiniteState(); };
+    if (!std::all_of(bands.begin(), bands.end(), finite)) clearBands();
 }
 
 void GraphicEqEffect::setProgram(std::int32_t program) {
@@ -87,8 +98,9 @@ void GraphicEqEffect::getParameterLabel(std::int32_t index, char* label) {
 
 void GraphicEqEffect::getParameterDisplay(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    if (index == kGraphicMaster) decibelText(masterGain, text);
-    else fixed2Text(bandGainDb[index], text);
+    const float v = parameterValue(index);
+    if (index == kGraphicMaster) decibelText(masterGainOf(v), text);
+    else fixed2Text(gainDbOf(v), text);
 }
 
 // Every index but the master's carries the band name, in range or not.
@@ -96,7 +108,9 @@ void GraphicEqEffect::getParameterName(std::int32_t index, char* text) {
     copyText(text, index == kGraphicMaster ? kMasterName : kBandName);
 }
 
-void GraphicEqEffect::suspend() {
+void GraphicEqEffect::suspend() { clearBands(); }
+
+void GraphicEqEffect::clearBands() {
     for (EqBand& band : bands) band.clear();
 }
 

@@ -6,7 +6,8 @@
 //   Master      linear gain 0 to 2 (−∞ to +6.02 dB)
 //
 // State: each band's last two inputs and outputs, which run on across blocks and
-// parameter and program changes; suspend zeroes them.
+// parameter and program changes; suspend zeroes them, and so does a block that
+// leaves any of them non-finite.
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@ public:
     ~GraphicEqEffect() override;
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -42,10 +44,10 @@ private:
 
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
+    void clearBands();
 
     ProgramStore<GraphicEqProgram> programs;
-    std::array<float, kGraphicEqBandCount> bandGainDb{};
     float masterGain = 0.0f;
-    std::array<float, kGraphicEqParameterCount> live{};
     std::array<EqBand, kGraphicEqBandCount> bands;
 };

@@ -77,37 +77,51 @@ void Compressor::updateSetting(std::int32_t index, float v) {
             inverseThreshold = static_cast<float>(1.0 / threshold);
             break;
         case kRatio:
-            ratio = ratioOf(v);
-            gainPower = dynamics::GainPower::ofRatio(ratio);
+            gainPower = dynamics::GainPower::ofRatio(ratioOf(v));
             break;
         case kMaster: masterGain = dynamics::masterGainOf(v); break;
         default: break;
     }
 }
 
-float Compressor::setting(std::int32_t index) {
+float Compressor::settingOf(std::int32_t index, float v) const {
     switch (index) {
-        case kAttack: return attackCoeff;
-        case kRelease: return releaseCoeff;
-        case kThreshold: return threshold;
-        case kRatio: return ratio;
-        default: return masterGain;
+        case kAttack: return attackCoeffOf(v);
+        case kRelease: return releaseCoeffOf(v);
+        case kThreshold: return thresholdOf(v);
+        case kRatio: return ratioOf(v);
+        default: return dynamics::masterGainOf(v);
     }
 }
 
-// The level history survives a suspend: only the envelope, its flag and the gain average restart.
+// The level history survives a suspend, unless it is no longer finite: only the
+// envelope, its flag and the gain average restart.
 void Compressor::suspend() {
     envelope = 0.0f;
     aboveThreshold = true;
     gainHistory.clear();
+    if (!levelHistory.holdsFiniteValues()) levelHistory.clear();
+}
+
+// An envelope that no longer holds a level (after NaN or infinite input, a level whose
+// square overflows, or an attack far outside its range) is never above the threshold,
+// so the compressor would stop acting: the detector then starts again from silence. The
+// gain average forgets a non-finite gain within seven samples by itself.
+void Compressor::clearLostState() {
+    if (dynamics::holdsLevel(envelope)) return;
+    levelHistory.clear();
+    envelope = 0.0f;
+    aboveThreshold = true;
 }
 
 void Compressor::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     compress<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void Compressor::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     compress<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 template <typename Output>

@@ -10,10 +10,11 @@
 //   2 Threshold  0.0001 to 1.0 linear (−80.00 to 0.00 dB), cube law
 //   3 Ratio      output slope above the threshold, 1:1 down to 20:1
 //   4 Master     make-up gain 1.0 to 16.0 (0.00 to 24.08 dB)
-// State: the squares of the last seven detector inputs (kept through suspend),
-// the envelope, whether it was above the threshold, and the last seven weighted
-// gains. All work is done in the replacing call; the accumulating call adds the
-// same result.
+// State: the squares of the last seven detector inputs (kept through suspend
+// while finite), the envelope, whether it was above the threshold, and the last
+// seven weighted gains. A block that leaves the envelope non-finite or below zero
+// clears the detector (level history, envelope, flag). All work is done in the
+// replacing call; the accumulating call adds the same result.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +37,15 @@ public:
 
 protected:
     void updateSetting(std::int32_t index, float v) override;
-    float setting(std::int32_t index) override;
+    float settingOf(std::int32_t index, float v) const override;
 
 private:
     template <typename Output>
     void compress(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
 
     float threshold = 0.0f;
     float inverseThreshold = 0.0f;
-    float ratio = 0.0f;
     dynamics::GainPower gainPower;
     float masterGain = 0.0f;
     float attackCoeff = 0.0f;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "dsp/finite_state.h"
+
 class SevenSampleHistory {
     static constexpr int kLength = 7;
 
@@ -40,6 +42,7 @@ public:
     };
 
     void clear() { std::fill(entries, entries + kLength, 0.0f); }
+    bool holdsFiniteValues() const { return allSamplesFinite(entries, kLength); }
 
 private:
     float entries[kLength] = {};

@@ -53,8 +53,7 @@ void NoiseGate::updateSetting(std::int32_t index, float v) {
     switch (index) {
         case kThreshold: threshold = thresholdOf(v); break;
         case kRatio:
-            ratio = ratioOf(v);
-            gainPower = dynamics::GainPower::ofRatio(ratio);
+            gainPower = dynamics::GainPower::ofRatio(ratioOf(v));
             break;
         case kAttack: attackCoeff = dynamics::smoothingCoefficient(v); break;
         case kRelease: releaseCoeff = dynamics::smoothingCoefficient(v); break;
@@ -63,24 +62,31 @@ void NoiseGate::updateSetting(std::int32_t index, float v) {
     }
 }
 
-float NoiseGate::setting(std::int32_t index) {
+float NoiseGate::settingOf(std::int32_t index, float v) const {
     switch (index) {
-        case kThreshold: return threshold;
-        case kRatio: return ratio;
-        case kAttack: return attackCoeff;
-        case kRelease: return releaseCoeff;
-        default: return masterGain;
+        case kThreshold: return thresholdOf(v);
+        case kRatio: return ratioOf(v);
+        case kAttack:
+        case kRelease: return dynamics::smoothingCoefficient(v);
+        default: return dynamics::masterGainOf(v);
     }
 }
 
 void NoiseGate::suspend() { envelope = 0.0f; }
 
+// An envelope that no longer holds a level starts again from silence.
+void NoiseGate::clearLostState() {
+    if (!dynamics::holdsLevel(envelope)) envelope = 0.0f;
+}
+
 void NoiseGate::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     gate<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void NoiseGate::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     gate<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 template <typename Output>

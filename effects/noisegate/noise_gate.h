@@ -8,7 +8,8 @@
 //   2 Attack     envelope coefficient while the level is above the threshold, shown in ms
 //   3 Release    envelope coefficient while it is at or below, shown in ms
 //   4 Master     output gain 1.0 to 16.0 (0.00 to 24.08 dB)
-// State: the envelope (smoothed rectified level), cleared by suspend.
+// State: the envelope (smoothed rectified level), cleared by suspend and by a
+// block that leaves it non-finite or below zero.
 // All work is done in the replacing call; the accumulating call adds the same result.
 #pragma once
 
@@ -31,14 +32,14 @@ public:
 
 protected:
     void updateSetting(std::int32_t index, float v) override;
-    float setting(std::int32_t index) override;
+    float settingOf(std::int32_t index, float v) const override;
 
 private:
     template <typename Output>
     void gate(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
 
     float threshold = 0.0f;
-    float ratio = 0.0f;
     dynamics::GainPower gainPower;
     float masterGain = 0.0f;
     float attackCoeff = 0.0f;

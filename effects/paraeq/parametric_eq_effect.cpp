@@ -4,23 +4,6 @@
 #include "framework/display.h"
 #include "framework/output_mode.h"
 
-const std::array<EqParameter<ParametricEqEffect>, kParametricEqParameterCount> ParametricEqEffect::kParameters = {{
-    // name         label        display of                         rule
-    {"  Mid ", "    Hz ", &ParametricEqEffect::midFreqHz, EqDisplay::number},
-    {" Mid ", "  dB ", &ParametricEqEffect::midGainDb, EqDisplay::number},
-    {" Mid ", "Octaves", &ParametricEqEffect::midWidthOct, EqDisplay::number},
-    {"  Mid2 ", "    Hz ", &ParametricEqEffect::mid2FreqHz, EqDisplay::number},
-    {" Mid2 ", "  dB ", &ParametricEqEffect::mid2GainDb, EqDisplay::number},
-    {" Mid2 ", "Octaves", &ParametricEqEffect::mid2WidthOct, EqDisplay::number},
-    {"  Lo ", "   dB ", &ParametricEqEffect::loGainDb, EqDisplay::number},
-    {"  Lo ", "  Hz ", &ParametricEqEffect::loFreqHz, EqDisplay::number},
-    {"  Lo ", " Slope ", &ParametricEqEffect::loSlope, EqDisplay::number},
-    {"  Hi ", "   dB ", &ParametricEqEffect::hiGainDb, EqDisplay::number},
-    {"  Hi ", "  Hz ", &ParametricEqEffect::hiFreqHz, EqDisplay::number},
-    {"  Hi ", " Slope", &ParametricEqEffect::hiSlope, EqDisplay::number},
-    {" Master ", "  dB ", &ParametricEqEffect::masterGain, EqDisplay::decibels},
-}};
-
 namespace {
 
 // Low-shelf corner: 50 to 200 Hz on a square law.
@@ -36,6 +19,23 @@ float highShelfCornerHz(float v) {
 }
 
 }  // namespace
+
+const std::array<EqParameter, kParametricEqParameterCount> ParametricEqEffect::kParameters = {{
+    // name         label        display of          rule
+    {"  Mid ", "    Hz ", peakingCentreHz, EqDisplay::number},
+    {" Mid ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
+    {" Mid ", "Octaves", peakingWidthOct, EqDisplay::number},
+    {"  Mid2 ", "    Hz ", peakingCentreHz, EqDisplay::number},
+    {" Mid2 ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
+    {" Mid2 ", "Octaves", peakingWidthOct, EqDisplay::number},
+    {"  Lo ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
+    {"  Lo ", "  Hz ", lowShelfCornerHz, EqDisplay::number},
+    {"  Lo ", " Slope ", valueItself, EqDisplay::number},
+    {"  Hi ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
+    {"  Hi ", "  Hz ", highShelfCornerHz, EqDisplay::number},
+    {"  Hi ", " Slope", valueItself, EqDisplay::number},
+    {" Master ", "  dB ", masterGainOf, EqDisplay::decibels},
+}};
 
 ParametricEqEffect::ParametricEqEffect(audioMasterCallback host)
     : EffectBase(host, kProgramCount, kParametricEqParameterCount, FrameworkBuild::first),
@@ -53,7 +53,10 @@ ParametricEqEffect::~ParametricEqEffect() = default;
 void ParametricEqEffect::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].*kParametricEqStoredAt[index] = value;
-    live[index] = value;
+    publishParameter(index, value);
+}
+
+void ParametricEqEffect::applyParameter(std::int32_t index, float value) {
     switch (index) {
         case kParaMidFreq: midFreqHz = peakingCentreHz(value); updateMidBand(); break;
         case kParaMidGain: midGainDb = gainWithDeadZone(gainDbOf(value), midBand); updateMidBand(); break;
@@ -72,7 +75,7 @@ void ParametricEqEffect::setParameter(std::int32_t index, float value) {
     }
 }
 
-float ParametricEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+float ParametricEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void ParametricEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
 void ParametricEqEffect::updateMid2Band() { mid2Band.designPeaking(mid2FreqHz, mid2GainDb, mid2WidthOct); }
@@ -96,10 +99,21 @@ void ParametricEqEffect::run(float** inputs, float** outputs, std::int32_t sampl
 
 void ParametricEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void ParametricEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
+}
+
+// NaN or infinite input, or a setting far outside its range, leaves a band's history
+// non-finite, which it never leaves by itself: the bands then start again from silence.
+void ParametricEqEffect::clearLostState() {
+    if (midBand.holdsFiniteState() && mid2Band.holdsFiniteState() && loBand.holdsFiniteState() &&
+        hiBand.holdsFiniteState())
+        return;
+    clearBands();
 }
 
 void ParametricEqEffect::setProgram(std::int32_t program) {
@@ -117,15 +131,17 @@ void ParametricEqEffect::getParameterLabel(std::int32_t index, char* label) {
 
 void ParametricEqEffect::getParameterDisplay(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    const EqParameter<ParametricEqEffect>& row = kParameters[index];
-    showEqValue(row.rule, this->*row.shown, text);
+    const EqParameter& row = kParameters[index];
+    showEqValue(row.rule, row.shown(parameterValue(index)), text);
 }
 
 void ParametricEqEffect::getParameterName(std::int32_t index, char* text) {
     if (isParameter(index)) copyText(text, kParameters[index].name);
 }
 
-void ParametricEqEffect::suspend() {
+void ParametricEqEffect::suspend() { clearBands(); }
+
+void ParametricEqEffect::clearBands() {
     midBand.clear();
     mid2Band.clear();
     loBand.clear();

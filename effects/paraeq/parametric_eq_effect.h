@@ -9,7 +9,8 @@
 //
 // A gain within 0.4 dB of zero switches its band off. State: each band's last two
 // inputs and outputs, which run on across blocks and parameter and program
-// changes; suspend zeroes them.
+// changes; suspend zeroes them, and so does a block that leaves any of them
+// non-finite.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ public:
     ~ParametricEqEffect() override;
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -48,15 +50,16 @@ public:
 
 private:
     static constexpr std::int32_t kProgramCount = 32;
-    static const std::array<EqParameter<ParametricEqEffect>, kParametricEqParameterCount> kParameters;
+    static const std::array<EqParameter, kParametricEqParameterCount> kParameters;
 
     static bool isParameter(std::int32_t index) { return index >= 0 && index < kParametricEqParameterCount; }
 
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
+    void clearBands();
 
     ProgramStore<ParametricEqProgram> programs;
-    std::array<float, kParametricEqParameterCount> live{};
     float midFreqHz = 0.0f;
     float midGainDb = 0.0f;
     float midWidthOct = 0.0f;

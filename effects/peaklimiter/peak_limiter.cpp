@@ -67,24 +67,31 @@ void PeakLimiter::updateSetting(std::int32_t index, float v) {
     }
 }
 
-float PeakLimiter::setting(std::int32_t index) {
+float PeakLimiter::settingOf(std::int32_t index, float v) const {
     switch (index) {
-        case kAttack: return attackCoeff;
-        case kRelease: return releaseCoeff;
-        case kThreshold: return threshold;
-        case kRatio: return ratio;
-        default: return masterGain;
+        case kAttack:
+        case kRelease: return dynamics::smoothingCoefficient(v);
+        case kThreshold: return thresholdOf(v);
+        case kRatio: return ratioOf(v);
+        default: return dynamics::masterGainOf(v);
     }
 }
 
 void PeakLimiter::suspend() { envelope = 0.0f; }
 
+// An envelope that no longer holds a level starts again from silence.
+void PeakLimiter::clearLostState() {
+    if (!dynamics::holdsLevel(envelope)) envelope = 0.0f;
+}
+
 void PeakLimiter::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     limit<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void PeakLimiter::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     limit<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 template <typename Output>

@@ -10,8 +10,9 @@
 //   2 Threshold  0.0001 to 1.0 linear (−80.00 to 0.00 dB), square law
 //   3 Ratio      gain-law exponent base 4.0 down to 0.05 (shown 0.25:1 to 20.00:1)
 //   4 Master     output gain 1.0 to 16.0 (0.00 to 24.08 dB)
-// State: the envelope, cleared by suspend. All work is done in the replacing
-// call; the accumulating call adds the same result.
+// State: the envelope, cleared by suspend and by a block that leaves it
+// non-finite or below zero. All work is done in the replacing call; the
+// accumulating call adds the same result.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +34,12 @@ public:
 
 protected:
     void updateSetting(std::int32_t index, float v) override;
-    float setting(std::int32_t index) override;
+    float settingOf(std::int32_t index, float v) const override;
 
 private:
     template <typename Output>
     void limit(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
 
     float threshold = 0.0f;
     float inverseThreshold = 0.0f;

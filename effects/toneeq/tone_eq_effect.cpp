@@ -4,16 +4,6 @@
 #include "framework/display.h"
 #include "framework/output_mode.h"
 
-const std::array<EqParameter<ToneEqEffect>, kToneEqParameterCount> ToneEqEffect::kParameters = {{
-    // name         label        display of                   rule
-    {"  Mid ", "    Hz ", &ToneEqEffect::midFreqHz, EqDisplay::number},
-    {" Mid ", "  dB ", &ToneEqEffect::midGainDb, EqDisplay::number},
-    {" Mid ", "Octaves", &ToneEqEffect::midWidthOct, EqDisplay::number},
-    {"  Lo ", "   dB ", &ToneEqEffect::loGainDb, EqDisplay::number},
-    {"  Hi ", "   dB ", &ToneEqEffect::hiGainDb, EqDisplay::number},
-    {" Master ", "  dB ", &ToneEqEffect::masterGain, EqDisplay::decibels},
-}};
-
 namespace {
 
 constexpr float kLowShelfHz = 80.0f;
@@ -22,6 +12,16 @@ constexpr float kHighShelfHz = 10000.0f;
 constexpr float kShelfSlopeFactor = 1.0526316f;
 
 }  // namespace
+
+const std::array<EqParameter, kToneEqParameterCount> ToneEqEffect::kParameters = {{
+    // name         label        display of          rule
+    {"  Mid ", "    Hz ", peakingCentreHz, EqDisplay::number},
+    {" Mid ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
+    {" Mid ", "Octaves", peakingWidthOct, EqDisplay::number},
+    {"  Lo ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
+    {"  Hi ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
+    {" Master ", "  dB ", masterGainOf, EqDisplay::decibels},
+}};
 
 ToneEqEffect::ToneEqEffect(audioMasterCallback host)
     : EffectBase(host, kProgramCount, kToneEqParameterCount, FrameworkBuild::first),
@@ -39,7 +39,10 @@ ToneEqEffect::~ToneEqEffect() = default;
 void ToneEqEffect::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].values[index] = value;
-    live[index] = value;
+    publishParameter(index, value);
+}
+
+void ToneEqEffect::applyParameter(std::int32_t index, float value) {
     switch (index) {
         case kToneMidFreq: midFreqHz = peakingCentreHz(value); updateMidBand(); break;
         case kToneMidGain: midGainDb = gainWithDeadZone(gainDbOf(value), midBand); updateMidBand(); break;
@@ -57,7 +60,7 @@ void ToneEqEffect::setParameter(std::int32_t index, float value) {
     }
 }
 
-float ToneEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+float ToneEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void ToneEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
 
@@ -78,10 +81,19 @@ void ToneEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
 
 void ToneEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<AddToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
 }
 
 void ToneEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     run<WriteToOutput>(inputs, outputs, sampleFrames);
+    clearLostState();
+}
+
+// NaN or infinite input, or a setting far outside its range, leaves a band's history
+// non-finite, which it never leaves by itself: the bands then start again from silence.
+void ToneEqEffect::clearLostState() {
+    if (midBand.holdsFiniteState() && loBand.holdsFiniteState() && hiBand.holdsFiniteState()) return;
+    clearBands();
 }
 
 void ToneEqEffect::setProgram(std::int32_t program) {
@@ -99,15 +111,17 @@ void ToneEqEffect::getParameterLabel(std::int32_t index, char* label) {
 
 void ToneEqEffect::getParameterDisplay(std::int32_t index, char* text) {
     if (!isParameter(index)) return;
-    const EqParameter<ToneEqEffect>& row = kParameters[index];
-    showEqValue(row.rule, this->*row.shown, text);
+    const EqParameter& row = kParameters[index];
+    showEqValue(row.rule, row.shown(parameterValue(index)), text);
 }
 
 void ToneEqEffect::getParameterName(std::int32_t index, char* text) {
     if (isParameter(index)) copyText(text, kParameters[index].name);
 }
 
-void ToneEqEffect::suspend() {
+void ToneEqEffect::suspend() { clearBands(); }
+
+void ToneEqEffect::clearBands() {
     midBand.clear();
     loBand.clear();
     hiBand.clear();

@@ -8,7 +8,8 @@
 //
 // A gain within 0.4 dB of zero switches its band off. State: each band's last two
 // inputs and outputs, which run on across blocks and parameter and program
-// changes; suspend zeroes them.
+// changes; suspend zeroes them, and so does a block that leaves any of them
+// non-finite.
 #pragma once
 
 #include <array>
@@ -26,6 +27,7 @@ public:
     ~ToneEqEffect() override;
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -43,15 +45,16 @@ public:
 
 private:
     static constexpr std::int32_t kProgramCount = 32;
-    static const std::array<EqParameter<ToneEqEffect>, kToneEqParameterCount> kParameters;
+    static const std::array<EqParameter, kToneEqParameterCount> kParameters;
 
     static bool isParameter(std::int32_t index) { return index >= 0 && index < kToneEqParameterCount; }
 
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void clearLostState();
+    void clearBands();
 
     ProgramStore<ToneEqProgram> programs;
-    std::array<float, kToneEqParameterCount> live{};
     float midFreqHz = 0.0f;
     float midGainDb = 0.0f;
     float midWidthOct = 0.0f;
