@@ -2,8 +2,10 @@
 # Proves that the checks catch what they are there to catch, on plug-ins with
 # planted faults: the fuzz host gets one crafted input per kind of fault against
 # faulty.so and must report each with the right message, and no fault for a
-# clean session; the leak check and (with a thread build) the thread check must
-# report careless.so's leak and data race.
+# clean session; the leak check must report careless.so's leak, the allocation
+# check its growing list of parameter moves, the poison check its state that
+# nothing clears, and (with a thread build) the thread check its shared counter
+# and the shared-instance check its gain written while the audio thread reads it.
 #   fuzz/selftest/run.sh <fuzz build> [<thread build>]
 set -uo pipefail
 fuzz_build=$1
@@ -43,6 +45,10 @@ expect_finding "a leak per instance" "bytes more live heap after 5 open/close cy
   "$fuzz_build/bin/opfx_leak_check" --cycles 5 --reloads 2 "$fuzz_build/selftest/careless.so"
 grep -qF "LeakSanitizer: detected memory leaks" "$work/log" ||
   { echo "selftest: the leak sanitizer missed the leak"; failed=1; }
+expect_finding "an allocation in setParameter" 'setParameter(0 "", 0) made' \
+  "$fuzz_build/bin/opfx_settings_allocation_check" "$fuzz_build/selftest/careless.so"
+expect_finding "a NaN kept for good" "output still not finite after suspend, resume and a program change" \
+  "$fuzz_build/bin/opfx_poison_check" --brief "$fuzz_build/selftest/careless.so"
 if [ -n "$tsan_build" ]; then
   # The thread sanitizer sees a race only when the two accesses happen to fall
   # close together in time, which on a loaded machine may take a few tries.
@@ -52,6 +58,15 @@ if [ -n "$tsan_build" ]; then
     if grep -qF "ThreadSanitizer: data race" "$work/log"; then raced=1; break; fi
   done
   [ $raced -eq 1 ] || { echo "selftest: a data race between instances went unnoticed"; failed=1; }
+  raced=0
+  for attempt in 1 2 3 4 5; do
+    TSAN_OPTIONS=halt_on_error=0:exitcode=66 "$tsan_build/bin/opfx_shared_instance_check" --seconds 0.3 \
+      "$tsan_build/selftest/careless.so" >"$work/log" 2>&1
+    if grep -qF "ThreadSanitizer: data race" "$work/log" && grep -q "setParameter.*careless_effect.cpp" "$work/log"; then
+      raced=1; break
+    fi
+  done
+  [ $raced -eq 1 ] || { echo "selftest: a data race on one instance between its audio and automation threads went unnoticed"; failed=1; }
 fi
 
 [ $failed -eq 0 ] && echo "selftest: every planted fault was reported"
