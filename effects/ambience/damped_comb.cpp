@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/prime_table.h"
 #include "effects/ambience/held_delay.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 constexpr float kShortestDecaySeconds = 0.0001f;
 constexpr double kDecayBase = 0.001;  // −60 dB
 constexpr float kFeedbackLimit = 0.999f;
+
+float msOf(float seconds) { return static_cast<float>(static_cast<double>(seconds) * 1000.0); }
 
 }  // namespace
 
@@ -28,9 +31,14 @@ void DampedComb::clear() {
 
 void DampedComb::dump() { delay.dump(); }
 
+// The length setLoopSeconds gives: the delay of the loop time, rounded up to a prime.
+void DampedComb::reserveLoop(float longestSeconds) {
+    reserveHeld(delay, primeAtOrAbove(samplesOfMs(delay, msOf(longestSeconds))));
+}
+
 void DampedComb::setLoopSeconds(float seconds) {
     loopSeconds = seconds;
-    delay.setDelayInMs(static_cast<float>(static_cast<double>(loopSeconds) * 1000.0));
+    delay.setDelayInMs(msOf(loopSeconds));
     delay.roundDelayToPrime();
     holdWithinLine(delay);
     recomputeDecay();

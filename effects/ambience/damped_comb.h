@@ -11,11 +11,15 @@
 // State: the last output and the loop delay's contents, the filters' previous
 // inputs. A loop signal at or below 1e-8 is fed back as exact silence and clears
 // the filters, so a dying tail never turns denormal.
+//
+// reserveLoop sets aside room in the loop delay, at the current rate, for every
+// loop time up to the one given, so that setting one moves no memory.
 #pragma once
 
 #include <cmath>
 
 #include "dsp/delay_line.h"
+#include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
 #include "effects/ambience/one_zero_filters.h"
 
@@ -29,6 +33,12 @@ public:
     void setDecaySeconds(float seconds);
     void setHighDamp(double k);
     void setLowDamp(float k);
+    void reserveLoop(float longestSeconds);
+    // Whether the loop's state is made of numbers; a NaN or infinite sample stays in
+    // the loop for good.
+    bool holdsFiniteState() const {
+        return allFinite(lastOutput) && sumFilter.holdsFiniteState() && differenceFilter.holdsFiniteState();
+    }
 
     // Runs a chunk of frames through the comb and adds each output to sums[n]. The
     // loop's state is held in locals for the chunk and stored back after it.

@@ -9,6 +9,7 @@ void DiffusionAllpass::setSampleRate(float hz) {
 
 void DiffusionAllpass::clear() {
     lastDelayed = 0.0f;
+    lastStored = 0.0f;
     delay.clear();
 }
 
@@ -20,3 +21,5 @@ void DiffusionAllpass::setCoefficient(float a) {
 }
 
 void DiffusionAllpass::setDelayInMs(float ms) { setHeldDelayInMs(delay, ms); }
+
+void DiffusionAllpass::reserveDelay(float longestMs) { reserveHeld(delay, samplesOfMs(delay, longestMs)); }

@@ -5,12 +5,14 @@
 //   OneZeroDifference  y = x − k·(previous x), the comb's low-damping stage
 #pragma once
 
+#include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
 
 class OneZeroFilter : public OpAudioPart {
 public:
     void clear() final { previousInput = 0.0f; }
     void setCoefficient(float k) { coefficient = k; }
+    bool holdsFiniteState() const { return allFinite(previousInput); }
 
 protected:
     float previousInput = 0.0f;

@@ -22,62 +22,47 @@ ReverbEffect::ReverbEffect(audioMasterCallback host)
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq2c"));
     setCanMono(true);
+    reserveLines();
     setProgram(0);
 }
 
 void ReverbEffect::setParameter(std::int32_t index, float v) {
     if (index < 0 || index >= kParameterCount) return;
     programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
+    publishParameter(index, v);
+}
+
+void ReverbEffect::applyParameter(std::int32_t index, float v) {
     switch (index) {
-        case kSize:
-            size = v;
-            applySize(v);
-            break;
+        case kSize: applySize(v); break;
         case kRevT:
-            revT = v;
-            revTSeconds = static_cast<float>(45.0 * v * v);
-            for (DampedComb& comb : combs) comb.setDecaySeconds(revTSeconds);
+            for (DampedComb& comb : combs) comb.setDecaySeconds(decaySeconds(v));
             break;
-        case kLpCut:
-            lpCut = v;
-            lpCutHz = static_cast<float>(100.0 + (10000.0 - 100.0) * v * v);
-            inputFilter.setFrequency(lpCutHz);
-            break;
-        case kHpDamp:
-            hpDamp = v;
-            applyHighDamp(v);
-            break;
+        case kLpCut: inputFilter.setFrequency(lpCutHz(v)); break;
+        case kHpDamp: applyHighDamp(v); break;
         case kLpDamp:
-            lpDamp = v;
             for (DampedComb& comb : combs) comb.setLowDamp(v);
             break;
         case kErLevel: erLevel = v; break;
         case kErSpread:
-            erSpread = v;
-            for (int k = 0; k < kTapCount; ++k)
-                setHeldDelayInMs(earlyTaps[k], static_cast<float>(v * kTapMsPerUnit[k]));
+            for (int k = 0; k < kTapCount; ++k) setHeldDelayInMs(earlyTaps[k], tapDelayMs(k, v));
             break;
         case kDensity: density = v; break;
         case kDiffusion:
-            diffusion = v;
             allpassLeft.setCoefficient(static_cast<float>(0.4 + 0.4 * v));
             allpassRight.setCoefficient(static_cast<float>(0.4 + 0.42 * v));
             break;
         case kSwirl: swirl = v; break;
         case kSpace:
-            space = v;
-            allpassLeft.setDelayInMs(6.0f);
-            allpassRight.setDelayInMs(static_cast<float>((0.006 - 0.003 * v) * 1000.0));
+            allpassLeft.setDelayInMs(kLeftAllpassMs);
+            allpassRight.setDelayInMs(rightAllpassMs(v));
             break;
         default: break;
     }
 }
 
-// Comb i loops for s + i·s/16 seconds, s = 0.2·v: from s to 1.4375·s.
 void ReverbEffect::applySize(float v) {
-    const double s = 0.2 * v;
-    const double step = (1.5 * s - s) * 0.125;
-    for (int i = 0; i < kCombCount; ++i) combs[i].setLoopSeconds(static_cast<float>(s + i * step));
+    for (int i = 0; i < kCombCount; ++i) combs[i].setLoopSeconds(combLoopSeconds(i, v));
 }
 
 // The high damping grows from comb to comb, more steeply at low sample rates.
@@ -87,22 +72,7 @@ void ReverbEffect::applyHighDamp(float v) {
     for (int i = 0; i < kCombCount; ++i) combs[i].setHighDamp(v + i * step);
 }
 
-float ReverbEffect::getParameter(std::int32_t index) {
-    switch (index) {
-        case kSize: return size;
-        case kRevT: return revT;
-        case kLpCut: return lpCut;
-        case kHpDamp: return hpDamp;
-        case kLpDamp: return lpDamp;
-        case kErLevel: return erLevel;
-        case kErSpread: return erSpread;
-        case kDensity: return density;
-        case kDiffusion: return diffusion;
-        case kSwirl: return swirl;
-        case kSpace: return space;
-        default: return 0.0f;
-    }
-}
+float ReverbEffect::getParameter(std::int32_t index) { return parameterValue(index); }
 
 void ReverbEffect::setProgram(std::int32_t program) {
     curProgram = program;
@@ -124,27 +94,50 @@ void ReverbEffect::getParameterLabel(std::int32_t index, char* label) {
     copyText(label, known ? kParameters[static_cast<std::size_t>(index)].label : kFallbackLabel);
 }
 
+// The texts follow from the published values alone, never from what the
+// processing side is changing.
 void ReverbEffect::getParameterDisplay(std::int32_t index, char* text) {
     if (index < 0 || index >= kParameterCount) return;
+    const float v = parameterValue(index);
     switch (kParameters[static_cast<std::size_t>(index)].display) {
-        case DisplayRule::feet: fixed2Text(200.0 * size, text); break;
-        case DisplayRule::seconds: fixed2Text(revTSeconds, text); break;
+        case DisplayRule::feet: fixed2Text(200.0 * v, text); break;
+        case DisplayRule::seconds: fixed2Text(decaySeconds(v), text); break;
         case DisplayRule::cutoffHz:
-            if (inputFilter.isBypassed()) copyText(text, "    Off  ");
-            else intText("  %5d", wholeHertz(lpCutHz), text);
+            if (OnePoleLowPass::bypassesAt(lpCutHz(v))) copyText(text, "    Off  ");
+            else intText("  %5d", wholeHertz(lpCutHz(v)), text);
             break;
-        case DisplayRule::percent: percentText(getParameter(index), text); break;
-        case DisplayRule::milliseconds: fixed2Text(100.0 * erSpread, text); break;
+        case DisplayRule::percent: percentText(v, text); break;
+        case DisplayRule::milliseconds: fixed2Text(100.0 * v, text); break;
     }
 }
 
-void ReverbEffect::suspend() {
+void ReverbEffect::suspend() { clearSignal(); }
+
+void ReverbEffect::clearSignal() {
     for (DampedComb& comb : combs) comb.clear();
     allpassLeft.clear();
     allpassRight.clear();
     inputFilter.clear();
     swirlDelay.clear();
     for (DelayLine& tap : earlyTaps) tap.clear();
+}
+
+// The memories hold only numbers again once a block has left any of the
+// recursive states (input filter, comb loops, all-passes) non-finite; the
+// sweep's position never is, as its rate is fixed.
+void ReverbEffect::clearLostSignal() {
+    bool finite = inputFilter.holdsFiniteState() && allpassLeft.holdsFiniteState() && allpassRight.holdsFiniteState();
+    for (const DampedComb& comb : combs) finite = finite && comb.holdsFiniteState();
+    if (!finite) clearSignal();
+}
+
+// Room for each line's longest delay at the rate, with its settings in 0..1:
+// Size 1 for the combs, ER Spread 1 for the taps, Space 0 for the right all-pass.
+void ReverbEffect::reserveLines() {
+    for (int i = 0; i < kCombCount; ++i) combs[i].reserveLoop(combLoopSeconds(i, 1.0f));
+    for (int k = 0; k < kTapCount; ++k) reserveHeld(earlyTaps[k], samplesOfMs(earlyTaps[k], tapDelayMs(k, 1.0f)));
+    allpassLeft.reserveDelay(kLeftAllpassMs);
+    allpassRight.reserveDelay(rightAllpassMs(0.0f));
 }
 
 // Delay lengths and coefficients follow with the program selection that comes
@@ -159,6 +152,7 @@ void ReverbEffect::sampleRateChanged() {
     for (DampedComb& comb : combs) comb.setSampleRate(rate);
     for (DelayLine& tap : earlyTaps) tap.setSampleRate(rate);
     swirlLfo.setRate(kSwirlLfoHz);
+    reserveLines();
 }
 
 void ReverbEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -232,4 +226,5 @@ void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
             Output::store(right[start + n], -r[n]);
         }
     }
+    clearLostSignal();
 }

@@ -8,7 +8,9 @@
 //
 // Parameters are in reverb_parameters.h. State: the filter, tap, comb, swirl
 // and all-pass memories, which suspend clears, and the LFO position, which it
-// keeps.
+// keeps. A block that leaves the filter, a comb loop or an all-pass holding a
+// NaN or an infinity (from the input, or from a setting far outside its range)
+// clears the memories as suspend does.
 #pragma once
 
 #include <array>
@@ -28,6 +30,7 @@ public:
     explicit ReverbEffect(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -45,22 +48,16 @@ private:
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void applySize(float v);
     void applyHighDamp(float v);
+    void reserveLines();
+    void clearSignal();
+    void clearLostSignal();
 
     ProgramStore<reverb::ReverbProgram> programs;
 
-    float size = 0.0f;
-    float revT = 0.0f;
-    float hpDamp = 0.0f;
-    float lpDamp = 0.0f;
+    // The settings the processing loop reads.
     float erLevel = 0.0f;
-    float erSpread = 0.0f;
     float swirl = 0.0f;
-    float space = 0.0f;
-    float diffusion = 0.0f;
     float density = 0.0f;
-    float lpCut = 0.0f;
-    float lpCutHz = 0.0f;
-    float revTSeconds = 0.0f;
 
     std::array<DampedComb, reverb::kCombCount> combs;
     DiffusionAllpass allpassLeft;

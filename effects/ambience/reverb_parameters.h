@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace reverb {
@@ -100,5 +101,20 @@ inline constexpr std::array<double, kTapCount> kTapGain{0.9, 0.818, 0.635, 0.719
 inline constexpr double kMixScale = 0.125;
 inline constexpr float kSwirlLfoHz = 0.8f;
 inline constexpr double kSilence = 1e-8;
+
+// The laws the settings follow, shared by the processing side and the displays.
+// Comb i (0 to 7) loops for s + i·s/16 seconds, s = 0.2·v: from s to 1.4375·s.
+inline float combLoopSeconds(int comb, float v) {
+    const double s = 0.2 * v;
+    const double step = (1.5 * s - s) * 0.125;
+    return static_cast<float>(s + comb * step);
+}
+inline float decaySeconds(float v) { return static_cast<float>(45.0 * v * v); }
+inline float lpCutHz(float v) { return static_cast<float>(100.0 + (10000.0 - 100.0) * v * v); }
+inline float tapDelayMs(int tap, float v) {
+    return static_cast<float>(v * kTapMsPerUnit[static_cast<std::size_t>(tap)]);
+}
+inline constexpr float kLeftAllpassMs = 6.0f;
+inline float rightAllpassMs(float v) { return static_cast<float>((0.006 - 0.003 * v) * 1000.0); }
 
 }  // namespace reverb

@@ -9,9 +9,20 @@
 
 #include <array>
 
+#include "dsp/finite_state.h"
+
 class AllpassChain {
 public:
     static constexpr int kSections = 8;
+
+    // Whether every section's state is a number: a NaN or an infinity, once in a
+    // section, stays there and in everything fed back from it.
+    bool holdsFiniteState() const {
+        bool finite = true;
+        for (const Section& s : sections) finite = finite && allFinite(s.previousInput, s.previousOutput);
+        return finite;
+    }
+    void clear() { sections = {}; }
 
     // The chain held in locals for one processing call, so that the per-sample
     // loop keeps its state in registers rather than re-reading it after each output

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "dsp/finite_state.h"
 #include "effects/stagephaser/second_chain_pass.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr double kPi = 3.14159265359;
 constexpr double kSilence = 1e-8;
+
+// The settings' laws, shared by the processing side and the displays.
+float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
 
 // floor(count·v), with v = 1.0 taken as 0.999 so that the top choice is reached.
 // A value beyond 0..1 (or not a number) lands on the nearest end.
@@ -48,45 +52,33 @@ Phaser::Phaser(audioMasterCallback host)
     setProgram(0);
 }
 
+// Any call, even with an index outside the table, has the sweep constants worked
+// out again at the next block: such an index republishes a setting unchanged.
 void Phaser::setParameter(std::int32_t index, float v) {
-    coefficientsValid = false;
-    if (index < 0 || index >= kParameterCount) return;
+    if (index < 0 || index >= kParameterCount) {
+        publishParameter(kDry, parameterValue(kDry));
+        return;
+    }
     programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
+    publishParameter(index, v);
+}
+
+void Phaser::applyParameter(std::int32_t index, float v) {
+    coefficientsValid = false;
     switch (index) {
         case kDry: dryValue = v; break;
         case kWet: wetValue = v; break;
         case kCenter: centerValue = v; break;
-        case kFeedback:
-            feedbackValue = v;
-            feedbackGain = static_cast<float>(2.0 * v - 1.0);
-            break;
+        case kFeedback: feedbackGain = feedbackGainOf(v); break;
         case kDepth: depthValue = v; break;
         case kRate: rateValue = v; break;
-        case kMode:
-            modeValue = v;
-            modeIndex = choiceIndex(v, kModeCount);
-            break;
-        case kStages:
-            stagesValue = v;
-            stageIndex = choiceIndex(v, kStageChoices);
-            break;
+        case kMode: modeIndex = choiceIndex(v, kModeCount); break;
+        case kStages: stageIndex = choiceIndex(v, kStageChoices); break;
         default: break;
     }
 }
 
-float Phaser::getParameter(std::int32_t index) {
-    switch (index) {
-        case kDry: return dryValue;
-        case kWet: return wetValue;
-        case kCenter: return centerValue;
-        case kFeedback: return feedbackValue;
-        case kDepth: return depthValue;
-        case kRate: return rateValue;
-        case kMode: return modeValue;
-        case kStages: return stagesValue;
-        default: return 0.0f;
-    }
-}
+float Phaser::getParameter(std::int32_t index) { return parameterValue(index); }
 
 void Phaser::setProgram(std::int32_t program) {
     curProgram = program;
@@ -107,20 +99,39 @@ void Phaser::getParameterLabel(std::int32_t index, char* label) {
     if (index >= 0 && index < kParameterCount) copyText(label, kParameters[static_cast<std::size_t>(index)].label);
 }
 
+// The texts follow from the published values alone, never from what the
+// processing side is changing.
 void Phaser::getParameterDisplay(std::int32_t index, char* text) {
     if (index < 0 || index >= kParameterCount) return;
+    const float v = parameterValue(index);
     switch (kParameters[static_cast<std::size_t>(index)].display) {
-        case DisplayRule::percentOfValue: percentText(getParameter(index), text); break;
-        case DisplayRule::percentOfFeedback: percentText(feedbackGain, text); break;
-        case DisplayRule::rateHz: fixed2Text(5.0 * rateValue, text); break;
-        case DisplayRule::modeChoice: copyText(text, kModeTexts[static_cast<std::size_t>(modeIndex)]); break;
-        case DisplayRule::stagesChoice: copyText(text, kStageTexts[static_cast<std::size_t>(stageIndex)]); break;
+        case DisplayRule::percentOfValue: percentText(v, text); break;
+        case DisplayRule::percentOfFeedback: percentText(feedbackGainOf(v), text); break;
+        case DisplayRule::rateHz: fixed2Text(5.0 * v, text); break;
+        case DisplayRule::modeChoice:
+            copyText(text, kModeTexts[static_cast<std::size_t>(choiceIndex(v, kModeCount))]);
+            break;
+        case DisplayRule::stagesChoice:
+            copyText(text, kStageTexts[static_cast<std::size_t>(choiceIndex(v, kStageChoices))]);
+            break;
     }
 }
 
 void Phaser::suspend() {
     sweepStarted = false;
     coefficientsValid = false;
+}
+
+// A chain that holds a NaN or an infinity starts again from rest, and a sweep
+// whose position is no longer a number restarts at the next block from the
+// bounds of the settings then in force.
+void Phaser::clearLostState() {
+    if (!chainA.holdsFiniteState()) chainA.clear();
+    if (!chainB.holdsFiniteState()) chainB.clear();
+    if (!allFinite(sweepA, sweepB)) {
+        sweepStarted = false;
+        coefficientsValid = false;
+    }
 }
 
 void Phaser::computeSweep() {
@@ -132,7 +143,15 @@ void Phaser::computeSweep() {
     sweepHigh = static_cast<float>(centerHz * range * kPi / rate);
     // Rising from sweepLow to sweepHigh takes rate / (2·rateHz) samples.
     sweepStep = static_cast<float>(std::pow(range, rateHz / (rate / 2.0)));
-    if (!sweepStarted) {
+    // A negative centre from a host leaves the positions below zero, where the sections
+    // are unstable and from where a sweep at or above zero is never reached again: once
+    // the sweep lies there again, it starts from its bounds and the chains from rest.
+    const bool stranded = sweepLow >= 0.0f && (sweepA < 0.0f || sweepB < 0.0f);
+    if (stranded) {
+        chainA.clear();
+        chainB.clear();
+    }
+    if (!sweepStarted || stranded) {
         sweepA = sweepLow;
         sweepB = sweepHigh;
         sweepStarted = true;
@@ -172,6 +191,7 @@ void Phaser::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
             else runSections<Output, 8, false>(inputs, outputs, sampleFrames);
             break;
     }
+    clearLostState();
 }
 
 // The chains, the sweep and every constant are held in locals for the length of

@@ -10,7 +10,12 @@
 // sections, both sweep positions and directions. The sweep constants are worked
 // out lazily at the start of the next processing call after any parameter change
 // or suspend. While input and feedback stay below 1e-8 both chains are cleared
-// once and then no work is done and the sweep stands still.
+// once and then no work is done and the sweep stands still. A block that leaves
+// a chain holding a NaN or an infinity (from the input, or from a setting far
+// outside its range) clears that chain; a sweep position that is no longer a
+// number starts the sweep again, as does one that a negative centre left below
+// zero once the centre is at or above zero again (the chains then start from
+// rest).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,7 @@ public:
     explicit Phaser(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -43,17 +49,16 @@ private:
     template <typename Output, int kStages, bool kBiPhase>
     void runSections(float** inputs, float** outputs, std::int32_t sampleFrames);
     void computeSweep();
+    void clearLostState();
 
     ProgramStore<phaser::PhaserProgram> programs;
 
+    // The settings as the processing side holds them.
     float dryValue = 0.0f;
     float wetValue = 0.0f;
     float centerValue = 0.0f;
-    float feedbackValue = 0.0f;
     float depthValue = 0.0f;
     float rateValue = 0.0f;
-    float modeValue = 0.0f;
-    float stagesValue = 0.0f;
     float feedbackGain = 0.0f;
     int modeIndex = 0;
     int stageIndex = 0;

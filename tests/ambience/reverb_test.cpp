@@ -397,9 +397,10 @@ TEST(ReverbSuspend, ClearsTheSignalButNotTheSweep) {
 }
 
 // Beyond the prime table (at Size 1.0 above about 227900 Hz) a comb keeps the
-// length asked for; beyond what a line holds, every delay stops at its longest,
-// 262143 samples. The first pulse leaves the shortest combs and the swirl
-// centre through the direct path of the left diffuser, −0.72 × the comb mix.
+// length asked for, also beyond 262143 samples where the rate needs it; beyond
+// the longest line any rate gets, 524288 samples, every delay stops at 524287.
+// The first pulse leaves the shortest combs and the swirl centre through the
+// direct path of the left diffuser, −0.72 × the comb mix.
 TEST(ReverbSampleRates, CombLengthsBeyondThePrimeTable) {
     const struct {
         float sampleRate;
@@ -407,7 +408,8 @@ TEST(ReverbSampleRates, CombLengthsBeyondThePrimeTable) {
         double mix;
     } rows[] = {
         {400000.0f, 80000 + 400, 0.125},       // comb 0 alone
-        {1.0e8f, 262143 + 400, 0.125 * 7.2},  // all eight at the longest delay
+        {1310720.0f, 262144 + 400, 0.125},     // comb 0 alone, 0.2 s exactly 262144 samples
+        {1.0e8f, 524287 + 400, 0.125 * 7.2},  // all eight at the longest delay
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sampleRate);
@@ -435,16 +437,26 @@ TEST(ReverbSampleRates, TapAsLongAsItsBuffer) {
     EXPECT_NEAR(output.at(0, 32768 + 400), -0.72f * 0.125 * 0.242, 1e-6);
 }
 
-// Any sample rate a host may set gives a defined, stable reverb.
+void expectFinite(const host::AudioBuffers& output, int from = 0) {
+    for (int n = from; n < output.frames(); ++n) {
+        ASSERT_TRUE(std::isfinite(output.at(0, n))) << n;
+        ASSERT_TRUE(std::isfinite(output.at(1, n))) << n;
+    }
+}
+
+// Any sample rate a host may set gives a defined, stable reverb, with the
+// program's settings and with every parameter at either end.
 TEST(ReverbSampleRates, OddRatesStayFinite) {
-    for (float rate : {1.0f, 100.0f, 8000.0f, 192000.0f, 1.0e6f, 3.0e38f}) {
-        SCOPED_TRACE(rate);
-        auto plugin = openPlugin("ambience");
-        plugin->setSampleRate(rate);
-        const host::AudioBuffers output = runThrough(*plugin, noiseSignal(20000));
-        for (int n = 0; n < output.frames(); ++n) {
-            ASSERT_TRUE(std::isfinite(output.at(0, n))) << n;
-            ASSERT_TRUE(std::isfinite(output.at(1, n))) << n;
+    const float kProgramValues = -1.0f;
+    for (float rate : {1.0f, 100.0f, 1000.0f, 6000.0f, 8000.0f, 192000.0f, 1.0e6f, 1.4e6f, 3.0e38f}) {
+        for (float value : {kProgramValues, 0.0f, 1.0f}) {
+            SCOPED_TRACE(rate);
+            SCOPED_TRACE(value);
+            auto plugin = openPlugin("ambience");
+            plugin->setSampleRate(rate);
+            if (value != kProgramValues)
+                for (int index = 0; index < 11; ++index) plugin->setParameter(index, value);
+            expectFinite(runThrough(*plugin, noiseSignal(20000)));
         }
     }
 }
@@ -463,6 +475,39 @@ TEST(ReverbRobustness, ValuesOutsideTheRange) {
             plugin->parameterDisplay(index);
         }
         EXPECT_EQ(plugin->textOverruns(), 0);
+    }
+}
+
+// A NaN or an infinity from the input, or a setting far outside its range,
+// leaves the reverb's memories holding it; once the input is numbers again and
+// the setting has been replaced (another program), the reverb clears them by
+// itself: after at most the longest loop, here one second, every output is
+// finite again. LP Cut at 1.0 lets the input past the filter unchanged.
+TEST(ReverbRobustness, RecoversFromValuesThatAreNotNumbers) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr int kInput = -1;
+    const struct {
+        int index;  // kInput: the value is one input sample
+        float value;
+        float lpCut = 0.45f;
+    } rows[] = {
+        {kInput, kNaN},     {kInput, kInf},     {kInput, kNaN, 1.0f},  {kInput, -kInf, 1.0f}, {kSize, kNaN},
+        {kSize, kInf},      {kSize, -1e30f},    {kErLevel, kInf},      {kDensity, kNaN},      {kDensity, -kInf},
+        {kDiffusion, kNaN}, {kLpCut, kNaN},     {kDiffusion, -1e30f},  {kLpDamp, kInf},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        SCOPED_TRACE(row.value);
+        auto plugin = openPlugin("ambience");
+        plugin->setParameter(kLpCut, row.lpCut);
+        std::vector<float> bad = noiseSignal(20000);
+        if (row.index == kInput) bad[1000] = row.value;
+        else plugin->setParameter(row.index, row.value);
+        runThrough(*plugin, bad);
+        plugin->setProgram(1);
+        plugin->setParameter(kLpCut, row.lpCut);
+        expectFinite(runThrough(*plugin, noiseSignal(88200, 5)), 44100);
     }
 }
 

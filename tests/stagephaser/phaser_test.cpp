@@ -341,6 +341,63 @@ TEST(PhaserSuspend, SweepRestartsButSectionsKeepTheirState) {
     EXPECT_FALSE(runThrough(*ringing, signal) == reference);
 }
 
+void expectFinite(const host::AudioBuffers& output) {
+    for (int n = 0; n < output.frames(); ++n) {
+        ASSERT_TRUE(std::isfinite(output.at(0, n))) << n;
+        ASSERT_TRUE(std::isfinite(output.at(1, n))) << n;
+    }
+}
+
+// A NaN or an infinity from the input, or a setting that drives the chains or
+// the sweep to one, is gone by the next block once the input is numbers again
+// and the setting has been replaced (another program). So is a sweep that a
+// negative centre left below zero, where the sections are unstable.
+TEST(PhaserRobustness, RecoversFromValuesThatAreNotNumbers) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr int kInput = -1;
+    const struct {
+        int index;  // kInput: the value is one input sample
+        float value;
+    } rows[] = {
+        {kInput, kNaN},       {kInput, -kInf},     {kFeedback, -1.0f},  {kFeedback, 2.0f},
+        {kFeedback, kNaN},    {kDepth, kNaN},      {kDepth, kInf},      {kDepth, 1e30f},
+        {kRate, kNaN},        {kRate, kInf},       {kRate, -kInf},      {kCenter, kNaN},
+        {kCenter, kInf},      {kCenter, -1.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        SCOPED_TRACE(row.value);
+        for (float mode : {kModeIn, kModeBiPhase}) {
+            SCOPED_TRACE(mode);
+            auto plugin = openPlugin("stagephaser");
+            plugin->setParameter(kMode, mode);
+            std::vector<float> bad = noiseSignal(20000);
+            if (row.index == kInput) bad[19990] = row.value;
+            else plugin->setParameter(row.index, row.value);
+            runThrough(*plugin, bad);
+            plugin->setProgram(1);
+            plugin->setParameter(kMode, mode);
+            expectFinite(runThrough(*plugin, noiseSignal(20000, 8)));
+        }
+    }
+}
+
+// At any sample rate from 1 Hz up, with every parameter at 0, at 1, or half of
+// them at each end, the output stays finite.
+TEST(PhaserSampleRates, LowAndHighRatesStayFinite) {
+    for (float rate : {1.0f, 1000.0f, 6000.0f, 1.4e6f}) {
+        for (unsigned pattern : {0x00u, 0xffu, 0x5au, 0xa5u}) {
+            SCOPED_TRACE(rate);
+            SCOPED_TRACE(pattern);
+            auto plugin = openPlugin("stagephaser");
+            plugin->setSampleRate(rate);
+            for (int index = 0; index < 8; ++index) plugin->setParameter(index, (pattern >> index) & 1u ? 1.0f : 0.0f);
+            expectFinite(runThrough(*plugin, noiseSignal(20000)));
+        }
+    }
+}
+
 TEST(PhaserContract, BlocksReplacingAndInPlace) {
     using testing_support::expectProcessingContract;
     const host::AudioBuffers signal = testing_support::noise(1, 6000, 11);
