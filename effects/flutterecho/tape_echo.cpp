@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/finite_state.h"
 #include "dsp/sample_count.h"
 #include "effects/chorus_common/chorus_laws.h"
 #include "framework/display.h"
@@ -19,8 +20,23 @@ float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v); }
 constexpr int kLongLineRequest = 57600;
 constexpr int kShortLineRequest = 28800;
 
-// Room for a tap of the given length in samples: its reads reach one sample beyond it.
-int roomFor(double samples) { return std::min(truncatedSampleCount(samples), DelayLine::kMaxBufferLength) + 2; }
+// Room for a tap of the given length in samples: its reads reach one sample beyond it. No
+// line is ever longer than 2^30 samples, so the count stays far from overflowing.
+int roomFor(double samples) { return truncatedSampleCount(std::min(samples, 1073741824.0)) + 2; }
+
+// A line that holds at least request samples, or room for the tap where that is longer: set
+// aside and in use, so that its length is settled with the sample rate.
+void holdTap(InterpolatingDelayLine& line, int request, double tapSamples) {
+    const int room = std::max(request, roomFor(tapSamples));
+    line.reserve(room);
+    line.setBufferLength(room);
+}
+
+// Whether the samples a line took in its last block of frames are all finite.
+bool lastBlockFinite(const InterpolatingDelayLine& line, std::int32_t frames) {
+    const InterpolatingDelayLine::BlockState state = line.beginBlock();
+    return recentRingSamplesFinite(state.buffer, state.mask, state.currentSamplePos, static_cast<unsigned>(frames));
+}
 
 }  // namespace
 
@@ -38,14 +54,19 @@ TapeEcho::TapeEcho(audioMasterCallback host)
 void TapeEcho::setParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     programs[curProgram].*kParameters[index].stored = value;
+    publishParameter(index, value);
+}
+
+void TapeEcho::applyParameter(std::int32_t index, float value) {
     live[index] = value;
     switch (index) {
         case kDelay: applyDelay(); break;
         case kFeedBack: feedback = value; break;
         case kFlutter: flutterDepth = flutterDepthOf(value); break;
         case kRate:
-            lfoRate = flutterRateHz(value);
-            lfo.setRate(lfoRate);
+            lfo.setRate(flutterRateHz(value));
+            // A position lost to a rate far outside its range starts again once the rate is sane.
+            if (!lfo.holdsFinitePosition() && allFinite(lfo.getStep())) lfo.reset();
             break;
         case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
         case kHiCut:
@@ -69,13 +90,12 @@ void TapeEcho::setParameter(std::int32_t index, float value) {
     }
 }
 
-float TapeEcho::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+float TapeEcho::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 // The delay in whole samples, never below one. A Delay change moves the taps within the
 // lines' present contents; nothing is cleared.
 void TapeEcho::applyDelay() {
-    delayMs = chorus::delayTimeMs(live[kDelay], 1000.0);
-    delaySamples = chorus::samplesOfMs(getSampleRate(), delayMs);
+    delaySamples = chorus::samplesOfMs(getSampleRate(), chorus::delayTimeMs(live[kDelay], 1000.0));
 }
 
 void TapeEcho::updateGains() {
@@ -110,22 +130,40 @@ void TapeEcho::getParameterDisplay(std::int32_t index, char* text) {
     if (isParameter(index)) writeDisplay(kParameters[index].display, shown(index), text);
 }
 
+// What a display shows follows from the published value alone, so that the texts never
+// read what the processing side is changing.
 Shown TapeEcho::shown(std::int32_t index) const {
+    const float v = parameterValue(index);
     switch (index) {
-        case kDelay: return {delayMs};
-        case kFlutter: return {100.0 * flutterDepth};
-        case kRate: return {lfoRate};
-        case kLfo: return {static_cast<double>(lfo.getShape())};
-        case kHiCut: return {hiCutLong.getFrequency(), hiCutLong.isBypassed()};
-        case kLoCut: return {loCut.getFrequency(), loCut.isBypassed()};
-        case kOutA: return {outA};
-        case kOutB: return {outB};
-        case kMaster: return {master};
-        default: return {live[index]};  // FeedBack, Dry:Wet and the pans show their value
+        case kDelay: return {chorus::delayTimeMs(v, 1000.0)};
+        case kFlutter: return {100.0 * flutterDepthOf(v)};
+        case kRate: return {flutterRateHz(v)};
+        case kLfo: return {static_cast<double>(chorus::waveShapeIndex(v))};
+        case kHiCut: {
+            const float hz = chorus::cutoffHz(v);
+            return {hz, OnePoleLowPass::bypassesAt(hz)};
+        }
+        case kLoCut: {
+            const float hz = chorus::loCutHz(v);
+            return {hz, ButterworthHighPass::bypassesAt(hz)};
+        }
+        case kOutA:
+        case kOutB:
+        case kMaster: return {chorus::levelGain(v)};
+        default: return {v};  // FeedBack, Dry:Wet and the pans show their value
     }
 }
 
 void TapeEcho::suspend() { clearEchoes(); }
+
+// After a block: echoes whose state is no longer finite (NaN or infinite input, a setting
+// far outside its range) start again from silence.
+void TapeEcho::clearLostState(std::int32_t frames) {
+    if (allFinite(lastLong, lastShort) && hiCutLong.holdsFiniteState() && hiCutShort.holdsFiniteState() &&
+        loCut.holdsFiniteState() && lastBlockFinite(longDelay, frames) && lastBlockFinite(shortDelay, frames))
+        return;
+    clearEchoes();
+}
 
 // The new rate reaches every part; the filters and the oscillator wait in a neutral
 // setting, and the framework then re-applies the current program at the new rate.
@@ -147,11 +185,11 @@ void TapeEcho::sampleRateChanged() {
 
 // The longest long tap is a one-second delay stretched by the deepest flutter (10 %); the
 // short tap is half of it. Up to about 59 kHz the lines' first sizes hold them; above,
-// the lines grow, so that a long delay does not wrap around its buffer.
+// the lines grow, so that a long delay does not wrap around its buffer at any rate.
 void TapeEcho::holdLongestTaps() {
     const double rate = getSampleRate();
-    longDelay.setBufferLength(std::max(kLongLineRequest, roomFor(1.1 * rate)));
-    shortDelay.setBufferLength(std::max(kShortLineRequest, roomFor(0.55 * rate)));
+    holdTap(longDelay, kLongLineRequest, 1.1 * rate);
+    holdTap(shortDelay, kShortLineRequest, 0.55 * rate);
 }
 
 void TapeEcho::clearEchoes() {

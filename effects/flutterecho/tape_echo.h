@@ -10,7 +10,8 @@
 //
 // State: both delay lines, the high-cut sections and the low cut, the flutter oscillator's
 // position, and each tap's previous output (the feedback source). suspend and a change of
-// sample rate empty the echoes; the oscillator runs on.
+// sample rate empty the echoes; the oscillator runs on. State that is no longer finite is
+// emptied after the block that lost it.
 #pragma once
 
 #include <array>
@@ -30,6 +31,7 @@ public:
     explicit TapeEcho(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -51,9 +53,11 @@ private:
     void applyDelay();
     void updateGains();
     void clearEchoes();
+    void clearLostState(std::int32_t frames);
     void holdLongestTaps();
 
     ProgramStore<tape_echo::TapeEchoProgram> programs;
+    // The values as the processing side has applied them.
     std::array<float, tape_echo::kParameterCount> live{};
 
     InterpolatingDelayLine longDelay;
@@ -63,11 +67,9 @@ private:
     ButterworthHighPass loCut;
     WaveLfo lfo;
 
-    float delayMs = 0.0f;
     std::int32_t delaySamples = 1;
     float feedback = 0.0f;
     float flutterDepth = 0.0f;
-    float lfoRate = 0.0f;
     float outA = 0.0f;
     float outB = 0.0f;
     float master = 0.0f;

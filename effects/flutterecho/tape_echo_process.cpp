@@ -88,4 +88,5 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     lfo.endBlock(wobble);
     lastLong = fromLong;
     lastShort = fromShort;
+    clearLostState(sampleFrames);
 }

@@ -8,11 +8,14 @@
 //   rate   0..1: one sweep from low to high takes 1 / (10·rate) seconds at any depth
 //
 // State: each stage's previous input and output, the coefficient c and its direction.
+// Stage outputs are held within ±1e20 (see withinCeiling).
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstddef>
+
+#include "dsp/finite_state.h"
 
 class ChainPhaser {
 public:
@@ -22,6 +25,8 @@ public:
 
     // Empties the stages; the next setSweep restarts the coefficient at sweep low.
     void clear();
+
+    bool holdsFiniteState() const { return allFinite(coefficient) && allFiniteIn(stageIn) && allFiniteIn(stageOut); }
 
     // One sample through the stages; the sweep moves on. Returns the fourth stage's output.
     float process(float in, float feedbackGain) {
@@ -35,7 +40,7 @@ public:
             out = x;
             for (std::size_t k = 0; k < stageIn.size(); ++k) {
                 const double sum = static_cast<double>(out) + stageOut[k];
-                const auto y = static_cast<float>(allPassCoefficient * sum - stageIn[k]);
+                const float y = withinCeiling(static_cast<float>(allPassCoefficient * sum - stageIn[k]));
                 stageIn[k] = out;
                 stageOut[k] = y;
                 out = y;
@@ -48,6 +53,17 @@ public:
     }
 
 private:
+    // A stage output beyond ±1e20 comes only from stages that ring up without bound: at rates
+    // of a few hundred hertz and below, where the sweep leaps by a large factor each sample,
+    // or with a feedback setting far outside its range. It is held there, so that the chain's
+    // output stays a number. NaN passes, to be found after the block.
+    static constexpr float kCeiling = 1e20f;
+    static float withinCeiling(float y) { return y < -kCeiling ? -kCeiling : (y > kCeiling ? kCeiling : y); }
+
+    static bool allFiniteIn(const std::array<float, 4>& states) {
+        return allFinite(states[0], states[1], states[2], states[3]);
+    }
+
     void clearStages() {
         stageIn.fill(0.0f);
         stageOut.fill(0.0f);

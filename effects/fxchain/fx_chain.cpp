@@ -16,12 +16,15 @@ float linearTimeMs(double fullScaleMs, float v) { return static_cast<float>(full
 // Length of the chorus line in use: 8192 samples, as the line has always been sized.
 constexpr int kChorusLineRequest = 4800;
 constexpr float kLongestChorusMs = 60.0f;
+// No line is longer than 2^24 samples; a base delay beyond that is sized as that.
+constexpr int kLongestLine = 1 << 24;
 
 }  // namespace
 
 FxChain::FxChain(audioMasterCallback host)
     : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
       programs(kProgramCount, kFactoryProgram) {
+    reserveEcho();
     setProgram(0);
     setNumInputs(1);
     setCanMono(true);
@@ -35,24 +38,26 @@ FxChain::FxChain(audioMasterCallback host)
     suspend();
 }
 
+// A locked parameter keeps its value while its section is off; what derives from the value
+// is recomputed all the same, and any call, even for an index the chain does not have, has
+// the sweep recomputed: the unchanged value published again carries that to the processing
+// side.
 void FxChain::setParameter(std::int32_t index, float value) {
-    sweepCurrent = false;
-    if (!isParameter(index)) return;
-    // A locked parameter keeps its value while its section is off; what derives from the
-    // value is recomputed all the same.
-    if (isOn(kParameters[index].lockedBy)) {
-        programs[curProgram].values[index] = value;
-        live[index] = value;
+    if (!isParameter(index)) {
+        publishParameter(kPhaser, parameterValue(kPhaser));
+        return;
     }
-    applyLiveValue(index);
+    if (isOn(kParameters[index].lockedBy)) programs[curProgram].values[index] = value;
+    else value = parameterValue(index);
+    publishParameter(index, value);
 }
 
-float FxChain::getParameter(std::int32_t index) { return isParameter(index) ? live[index] : 0.0f; }
+float FxChain::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 bool FxChain::isOn(Section section) const {
     switch (section) {
-        case Section::phaser: return phaserOn;
-        case Section::chorus: return chorusOn;
+        case Section::phaser: return parameterValue(kPhaser) > 0.0f;
+        case Section::chorus: return parameterValue(kChorus) > 0.0f;
         case Section::none: break;
     }
     return true;
@@ -60,35 +65,35 @@ bool FxChain::isOn(Section section) const {
 
 int FxChain::samplesOf(float ms) { return chorus::samplesOfMs(getSampleRate(), ms); }
 
-void FxChain::applyLiveValue(std::int32_t index) {
-    const float v = live[index];
+void FxChain::applyParameter(std::int32_t index, float value) {
+    sweepCurrent = false;
+    live[index] = value;
     switch (index) {
-        case kPhaser: phaserOn = v > 0.0f; break;
+        case kPhaser: phaserOn = value > 0.0f; break;
         case kPhsDep: break;  // enters the sweep constants only
-        case kPhsFdBk: phaserFeedback = chorus::feedbackGain(v); break;
-        case kPhsRate: phaserDisplayRate = chorus::sweepRateHz(v); break;
+        case kPhsFdBk: phaserFeedback = chorus::feedbackGain(value); break;
+        case kPhsRate: break;  // enters the sweep constants only
         case kDelay: {
-            echoTimeMs = linearTimeMs(1000.0, v);
-            const int samples = std::min(samplesOf(echoTimeMs), DelayLine::kMaxBufferLength - 1);
+            const int samples = std::min(samplesOf(linearTimeMs(1000.0, value)), echoDelay.longestLength() - 1);
             echoDelay.setDelayInSamples(samples);
             break;
         }
-        case kDlyFdBk: echoFeedback = v; break;
-        case kDlyCutoff: lowPass.setFrequency(chorus::cutoffHz(v)); break;
-        case kDlyLevel: echoLevel = v; break;
-        case kChorus: chorusOn = v > 0.0f; break;
+        case kDlyFdBk: echoFeedback = value; break;
+        case kDlyCutoff: lowPass.setFrequency(chorus::cutoffHz(value)); break;
+        case kDlyLevel: echoLevel = value; break;
+        case kChorus: chorusOn = value > 0.0f; break;
         case kChoDly:
-            chorusTimeMs = linearTimeMs(kLongestChorusMs, v);
-            chorusBaseDelay = samplesOf(chorusTimeMs);
+            chorusBaseDelay = samplesOf(linearTimeMs(kLongestChorusMs, value));
             chorusDelay.setFractionalDelay(static_cast<float>(chorusBaseDelay));
             chorusDepthSamples = chorus::sweepDepthSamples(live[kChoDepth], chorusBaseDelay);
             break;
-        case kChoDepth: chorusDepthSamples = chorus::sweepDepthSamples(v, chorusBaseDelay); break;
+        case kChoDepth: chorusDepthSamples = chorus::sweepDepthSamples(value, chorusBaseDelay); break;
         case kChoRate:
-            chorusRate = chorus::sweepRateHz(v);
-            lfo.setRate(chorusRate);
+            lfo.setRate(chorus::sweepRateHz(value));
+            // A position lost to a rate far outside its range starts again once the rate is sane.
+            if (!lfo.holdsFinitePosition() && allFinite(lfo.getStep())) lfo.reset();
             break;
-        case kChoFdbk: chorusFeedback = chorus::feedbackGain(v); break;
+        case kChoFdbk: chorusFeedback = chorus::feedbackGain(value); break;
         default: break;
     }
 }
@@ -117,35 +122,71 @@ void FxChain::getParameterDisplay(std::int32_t index, char* text) {
     else copyText(text, kSectionOffText);
 }
 
+// What a display shows follows from the published values alone, so that the texts never
+// read what the processing side is changing.
 Shown FxChain::shown(std::int32_t index) const {
+    const float v = parameterValue(index);
     switch (index) {
-        case kPhsFdBk: return {phaserFeedback};
-        case kPhsRate: return {phaserDisplayRate};
-        case kDelay: return {echoTimeMs};
-        case kDlyCutoff: return {lowPass.getFrequency(), lowPass.isBypassed()};
-        case kChoDly: return {chorusTimeMs};
-        case kChoRate: return {chorusRate};
-        case kChoFdbk: return {chorusFeedback};
-        default: return {live[index]};  // the switches and the plain shares show their value
+        case kPhsFdBk: return {chorus::feedbackGain(v)};
+        case kPhsRate: return {chorus::sweepRateHz(v)};
+        case kDelay: return {linearTimeMs(1000.0, v)};
+        case kDlyCutoff: {
+            const float hz = chorus::cutoffHz(v);
+            return {hz, OnePoleLowPass::bypassesAt(hz)};
+        }
+        case kChoDly: return {linearTimeMs(kLongestChorusMs, v)};
+        case kChoRate: return {chorus::sweepRateHz(v)};
+        case kChoFdbk: return {chorus::feedbackGain(v)};
+        default: return {v};  // the switches and the plain shares show their value
     }
 }
 
 // Empties every loop. The phaser's sweep restarts at sweep low, rising with the multiplier
 // of the present settings, once the next block recomputes the sweep.
 void FxChain::suspend() {
+    clearDelays();
+    restartPhaser();
+}
+
+void FxChain::clearDelays() {
     echoDelay.clear();
     chorusDelay.clear();
     lowPass.clear();
-    phaser.clear();
     echoOutput = 0.0f;
     chorusOutput = 0.0f;
+}
+
+void FxChain::restartPhaser() {
+    phaser.clear();
     sweepCurrent = false;
 }
+
+// After a block: loops whose state is no longer finite (NaN or infinite input, a setting far
+// outside its range) start again from silence; the phaser on its own, since a lost sweep
+// leaves silence through it silent.
+void FxChain::clearLostState(std::int32_t frames) {
+    const auto count = static_cast<unsigned>(frames);
+    const DelayLine::BlockState echoLine = echoDelay.beginBlock();
+    const InterpolatingDelayLine::BlockState chorusLine = chorusDelay.beginBlock();
+    // The echo line's write index stands on the sample it took last, the chorus line's one
+    // beyond it.
+    if (!allFinite(echoOutput, chorusOutput) || !lowPass.holdsFiniteState() ||
+        !recentRingSamplesFinite(echoLine.buffer, echoLine.mask, echoLine.currentSamplePos + 1u, count) ||
+        !recentRingSamplesFinite(chorusLine.buffer, chorusLine.mask, chorusLine.currentSamplePos, count))
+        clearDelays();
+    if (!phaser.holdsFiniteState()) restartPhaser();
+}
+
+// Room for the longest echo the Delay asks for at the rate, 1000 ms, and for the 262143
+// samples that a setting beyond full scale has always been held to, so that no parameter
+// change moves the echo line's memory.
+void FxChain::reserveEcho() { echoDelay.reserve(std::max(DelayLine::kMaxBufferLength - 1, samplesOf(1000.0f))); }
 
 // The new rate reaches every part; the echo and the chorus wait in a neutral setting, and
 // the framework then selects program 0, which applies every value at the new rate.
 void FxChain::sampleRateChanged() {
     const float rate = getSampleRate();
+    reserveEcho();
     chorusDelay.setSampleRate(rate);
     echoDelay.setSampleRate(rate);
     lowPass.setSampleRate(rate);
@@ -157,6 +198,8 @@ void FxChain::sampleRateChanged() {
     // The chorus sweep reaches twice the longest base delay, and its reads one sample
     // beyond; up to 68 kHz the 8192 samples in use hold it, above, the line grows so that
     // the sweep does not wrap around it.
-    const int longestBase = std::min(samplesOf(kLongestChorusMs), DelayLine::kMaxBufferLength);
-    chorusDelay.setBufferLength(std::max(kChorusLineRequest, 2 * longestBase + 2));
+    const int longestBase = std::min(samplesOf(kLongestChorusMs), kLongestLine);
+    const int widestSweep = std::max(kChorusLineRequest, 2 * longestBase + 2);
+    chorusDelay.reserve(widestSweep);
+    chorusDelay.setBufferLength(widestSweep);
 }

@@ -11,7 +11,8 @@
 //
 // State: the phaser's stages and sweep, the echo line with its low-pass, the chorus line
 // and its oscillator's position, and each loop's last output. The sweep constants are
-// computed at the start of the first block after any parameter change.
+// computed at the start of the first block after any parameter change. State that is no
+// longer finite is emptied after the block that lost it.
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@ public:
     explicit FxChain(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
+    void applyParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -50,10 +52,14 @@ private:
     static bool isParameter(std::int32_t index) { return index >= 0 && index < fx_chain::kParameterCount; }
     bool isOn(fx_chain::Section section) const;
     int samplesOf(float ms);
-    void applyLiveValue(std::int32_t index);
     fx_chain::Shown shown(std::int32_t index) const;
+    void clearDelays();
+    void restartPhaser();
+    void clearLostState(std::int32_t frames);
+    void reserveEcho();
 
     ProgramStore<fx_chain::FxChainProgram> programs;
+    // The values as the processing side has applied them.
     std::array<float, fx_chain::kParameterCount> live{};
 
     WaveLfo lfo;
@@ -66,15 +72,11 @@ private:
     bool phaserOn = false;
     bool chorusOn = false;
     float phaserFeedback = 0.0f;
-    float phaserDisplayRate = 0.0f;
-    float echoTimeMs = 0.0f;
     float echoFeedback = 0.0f;
     float echoLevel = 0.0f;
     float echoOutput = 0.0f;
-    float chorusTimeMs = 0.0f;
     std::int32_t chorusBaseDelay = 1;
     float chorusDepthSamples = 0.0f;
-    float chorusRate = 0.0f;
     float chorusFeedback = 0.0f;
     float chorusOutput = 0.0f;
 };

@@ -73,4 +73,5 @@ void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     chorusDelay.endBlock(chorusLine);
     echoOutput = echo;
     chorusOutput = chorus;
+    clearLostState(sampleFrames);
 }
