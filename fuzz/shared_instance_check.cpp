@@ -1,7 +1,8 @@
 // One instance of every plug-in driven from two threads at once, as a host
 // drives it: an audio thread processes blocks of -6 dBFS noise while an
-// automation thread on the same instance moves parameters (random ones, and
-// once every parameter to 1 and to 0), changes programs and reads and writes
+// automation thread on the same instance moves parameters (random ones, about ten
+// thousand moves a second, and once every parameter to 1 and to 0), changes
+// programs and reads and writes
 // every text. The host's own set-up (sample rate, block size, power on) comes
 // before the two threads start, on one thread; power off and close after both
 // have stopped. Fails on a non-finite output sample, a block above +40 dBFS or a
@@ -76,6 +77,10 @@ void setEveryParameter(host::Plugin& plugin, float value) {
     for (std::int32_t i = 0; i < plugin.numParams(); ++i) plugin.setParameter(i, value);
 }
 
+// Parameter and program moves come at most this often, as from a host's automation
+// lane (about ten thousand a second); reads and texts between them as fast as they go.
+constexpr auto kMoveInterval = std::chrono::microseconds(100);
+
 // Every call a host's interface or automation makes while the audio runs, in a
 // random order, until the audio thread has stopped; every parameter goes to 1 at
 // the start and to 0 halfway through. Answers how many calls it made.
@@ -91,13 +96,20 @@ long automate(host::Plugin& plugin, unsigned seed, double seconds, const std::at
     setEveryParameter(plugin, 1.0f);
     long calls = params;
     bool zeroed = false;
+    auto nextMove = std::chrono::steady_clock::now();
     for (; calls < kMaxAutomationCalls && running(); ++calls) {
-        if (!zeroed && calls % 64 == 0 && std::chrono::steady_clock::now() >= halfway) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!zeroed && now >= halfway) {
             setEveryParameter(plugin, 0.0f);
             calls += params;
             zeroed = true;
         }
-        switch (random() % 10) {
+        unsigned call = random() % 10;
+        if (call <= 3) {
+            if (now < nextMove) call = 4;  // a read instead, until the next move is due
+            else nextMove = now + kMoveInterval;
+        }
+        switch (call) {
             case 0:
             case 1:
             case 2: plugin.setParameter(anyParameter(), unit(random)); break;
