@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ constexpr float kHostileValues[] = {-1.0f,
                                     -std::numeric_limits<float>::infinity(),
                                     std::numeric_limits<float>::quiet_NaN(),
                                     1e-40f};
-
-bool allFinite(const host::AudioBuffers& buffers) {
-    for (std::int32_t c = 0; c < buffers.channels(); ++c)
-        for (float sample : buffers.channel(c))
-            if (!std::isfinite(sample)) return false;
-    return true;
-}
 
 void exercise(host::Plugin& plugin, const host::AudioBuffers& input) {
     host::AudioBuffers output(plugin.numOutputs(), input.frames());
@@ -83,7 +77,7 @@ TEST(ChorusHostileValues, OutputIsFiniteAgainAfterSuspendAndASaneProgram) {
             plugin->resume();
             plugin->setProgram(1);  // program 0 now holds the hostile values
             plugin->runBlocks(host::ProcessCall::replacing, input, output, 256);
-            EXPECT_TRUE(allFinite(output));
+            EXPECT_TRUE(testing_support::allFinite(output));
         }
     }
 }
@@ -101,7 +95,7 @@ TEST(ChorusHostileValues, FiniteOutputAtLowAndHighRatesWithEveryControlAtEitherE
                 const host::AudioBuffers input = testing_support::noise(plugin->numInputs(), 4096, 44);
                 host::AudioBuffers output(plugin->numOutputs(), input.frames());
                 plugin->runBlocks(host::ProcessCall::replacing, input, output, 512);
-                EXPECT_TRUE(allFinite(output));
+                EXPECT_TRUE(testing_support::allFinite(output));
             }
         }
     }

@@ -9,25 +9,16 @@
 #include <string>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
 constexpr const char* kPlugins[] = {"simplechorus", "widechorus", "splitchorus", "sweepflanger"};
-constexpr float kPoisons[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity()};
 constexpr std::int32_t kBlock = 512;
-
-// Counts the samples of a block that are not finite.
-int nonFinite(const host::AudioBuffers& block) {
-    int count = 0;
-    for (std::int32_t c = 0; c < block.channels(); ++c)
-        for (float sample : block.channel(c)) count += std::isfinite(sample) ? 0 : 1;
-    return count;
-}
 
 TEST(ChorusNonFiniteInput, OutputIsFiniteFromTheBlockAfterThePoisonedOne) {
     for (const char* name : kPlugins) {
-        for (float poison : kPoisons) {
+        for (float poison : testing_support::kNonFiniteSamples) {
             SCOPED_TRACE(std::string(name) + " after an input sample of " + std::to_string(poison));
             auto plugin = testing_support::openPlugin(name);
             plugin->setSampleRate(44100.0f);
@@ -36,7 +27,7 @@ TEST(ChorusNonFiniteInput, OutputIsFiniteFromTheBlockAfterThePoisonedOne) {
             const auto run = [&](host::AudioBuffers in) {
                 out.fill(0.0f);
                 plugin->processReplacing(in.pointers(), out.pointers(), kBlock);
-                return nonFinite(out);
+                return testing_support::nonFiniteCount(out);
             };
             run(testing_support::noise(plugin->numInputs(), kBlock, 61));
             host::AudioBuffers poisoned = testing_support::noise(plugin->numInputs(), kBlock, 62);

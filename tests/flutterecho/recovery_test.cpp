@@ -3,36 +3,29 @@
 // and its longest echo comes on time at high rates.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
+using testing_support::kInf;
+using testing_support::kNaN;
+using testing_support::kWildValues;
 using testing_support::noise;
+using testing_support::nonFiniteCount;
 using testing_support::openPlugin;
 
 enum : std::int32_t { kDelay, kFeedBack, kFlutter, kRate, kLfo, kHiCut, kLoCut, kParameterCount = 13 };
 
 constexpr std::int32_t kBlock = 512;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kWildValues[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, 2.0f, -1.0f};
 
 host::AudioBuffers render(host::Plugin& plugin, const host::AudioBuffers& input) {
     host::AudioBuffers out(2, input.frames());
     plugin.runBlocks(host::ProcessCall::replacing, input, out, kBlock);
     return out;
-}
-
-int nonFinite(const host::AudioBuffers& out) {
-    int count = 0;
-    for (std::int32_t c = 0; c < out.channels(); ++c)
-        for (float sample : out.channel(c)) count += std::isfinite(sample) ? 0 : 1;
-    return count;
 }
 
 std::map<int, float> nonzeroSamples(const std::vector<float>& signal) {
@@ -61,7 +54,7 @@ TEST(TapeEchoRecovery, NonFiniteInputIsGoneFromTheNextBlock) {
             poisoned.at(0, 100) = poison;
             render(*plugin, poisoned);
             // Two seconds: several rounds of the 360 ms and 180 ms echoes.
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 2 * 44100, 4))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 2 * 44100, 4))), 0);
         }
     }
 }
@@ -78,7 +71,7 @@ TEST(TapeEchoRecovery, WildSettingsLeaveNoTraceOnceAProgramIsSelected) {
             plugin->setProgram(1);
             plugin->suspend();
             plugin->resume();
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 44100, 6))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 44100, 6))), 0);
         }
     }
 }
@@ -128,7 +121,7 @@ TEST(TapeEchoLowRates, OutputStaysFinite) {
             auto plugin = openPlugin("flutterecho");
             plugin->setSampleRate(rate);
             for (std::int32_t i = 0; i < kParameterCount; ++i) plugin->setParameter(i, v);
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 8192, 9))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 8192, 9))), 0);
         }
     }
 }

@@ -4,17 +4,20 @@
 // longest echo comes on time at high rates.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
+using testing_support::kInf;
+using testing_support::kNaN;
+using testing_support::kWildValues;
 using testing_support::noise;
+using testing_support::nonFiniteCount;
 using testing_support::openPlugin;
 
 enum : std::int32_t {
@@ -23,21 +26,11 @@ enum : std::int32_t {
 };
 
 constexpr std::int32_t kBlock = 512;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kWildValues[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, 2.0f, -1.0f};
 
 host::AudioBuffers render(host::Plugin& plugin, const host::AudioBuffers& input) {
     host::AudioBuffers out(2, input.frames());
     plugin.runBlocks(host::ProcessCall::replacing, input, out, kBlock);
     return out;
-}
-
-int nonFinite(const host::AudioBuffers& out) {
-    int count = 0;
-    for (std::int32_t c = 0; c < out.channels(); ++c)
-        for (float sample : out.channel(c)) count += std::isfinite(sample) ? 0 : 1;
-    return count;
 }
 
 std::map<int, float> nonzeroSamples(const std::vector<float>& signal) {
@@ -69,7 +62,7 @@ TEST(FxChainRecovery, NonFiniteInputIsGoneFromTheNextBlock) {
             poisoned.at(0, 100) = poison;
             render(*plugin, poisoned);
             // Two seconds: several rounds of the 250 ms echo.
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 2 * 44100, 4))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 2 * 44100, 4))), 0);
         }
     }
 }
@@ -86,7 +79,7 @@ TEST(FxChainRecovery, WildSettingsLeaveNoTraceOnceAProgramIsSelected) {
             plugin->setProgram(1);
             plugin->suspend();
             plugin->resume();
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 44100, 6))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 44100, 6))), 0);
         }
     }
 }
@@ -148,7 +141,7 @@ TEST(FxChainLowRates, OutputStaysFinite) {
         auto plugin = openPlugin("fxchain");
         plugin->setSampleRate(c.rate);
         for (const Setting& s : c.settings) plugin->setParameter(s.index, s.value);
-        EXPECT_EQ(nonFinite(render(*plugin, noise(1, 60000, 9))), 0);
+        EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 60000, 9))), 0);
     }
     for (float rate : {1.0f, 10.0f, 1000.0f, 6000.0f}) {
         for (float v : {0.0f, 1.0f}) {
@@ -156,7 +149,7 @@ TEST(FxChainLowRates, OutputStaysFinite) {
             auto plugin = openPlugin("fxchain");
             plugin->setSampleRate(rate);
             for (std::int32_t i = 0; i < kParameterCount; ++i) plugin->setParameter(i, v);
-            EXPECT_EQ(nonFinite(render(*plugin, noise(1, 8192, 10))), 0);
+            EXPECT_EQ(nonFiniteCount(render(*plugin, noise(1, 8192, 10))), 0);
         }
     }
 }
