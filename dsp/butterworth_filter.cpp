@@ -27,12 +27,12 @@ void ButterworthLowPass::setFrequency(float hz) {
     bypass = bypassesAt(hz) ? -1 : 0;
     frequency = hz;
     if (cornerOutsideBand()) designGain(1.0f);
-    else design(static_cast<float>(1.0 / std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), 1.0);
+    else design(static_cast<float>(1.0 / std::tan(kPi * frequency / static_cast<double>(getSampleRate()))), 1.0);
 }
 
 void ButterworthHighPass::setFrequency(float hz) {
     bypass = bypassesAt(hz) ? -1 : 0;
     frequency = hz;
     if (cornerOutsideBand()) designGain(0.0f);
-    else design(static_cast<float>(std::tan(kFilterPi * frequency / static_cast<double>(getSampleRate()))), -1.0);
+    else design(static_cast<float>(std::tan(kPi * frequency / static_cast<double>(getSampleRate()))), -1.0);
 }

@@ -5,11 +5,10 @@
 #pragma once
 
 #include "dsp/op_audio_part.h"
+#include "dsp/pi.h"
 
 class FilterPart : public OpAudioPart {
 public:
     virtual void setFrequency(float hz);
 };
 
-// The value of pi the filter designs use.
-inline constexpr double kFilterPi = 3.14159265359;

@@ -10,6 +10,8 @@
 inline constexpr char kOverflowText[] = " Huge!  ";
 // Three blanks, a minus sign, two degree signs (0xB0 in Windows-1252), two blanks.
 inline constexpr char kMinusInfinityText[] = "   -\xB0\xB0  ";
+// What a filter corner shows while its filter is switched off.
+inline constexpr char kOffText[] = "    Off  ";
 
 // "  %.2f" of value. A value that is not finite or too wide for a short field
 // (magnitude of ten million or more) shows the overflow text instead.

@@ -103,7 +103,7 @@ void ReverbEffect::getParameterDisplay(std::int32_t index, char* text) {
         case DisplayRule::feet: fixed2Text(200.0 * v, text); break;
         case DisplayRule::seconds: fixed2Text(decaySeconds(v), text); break;
         case DisplayRule::cutoffHz:
-            if (OnePoleLowPass::bypassesAt(lpCutHz(v))) copyText(text, "    Off  ");
+            if (OnePoleLowPass::bypassesAt(lpCutHz(v))) copyText(text, kOffText);
             else intText("  %5d", wholeHertz(lpCutHz(v)), text);
             break;
         case DisplayRule::percent: percentText(v, text); break;

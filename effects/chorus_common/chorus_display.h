@@ -32,7 +32,6 @@ struct Shown {
     bool off = false;
 };
 
-inline constexpr char kOffText[] = "    Off  ";
 inline constexpr const char* kWaveShapeTexts[] = {"  SINE ", "   TRI ", "  EXP1 ", "  EXP2 "};
 
 inline void writeDisplay(DisplayRule rule, Shown shown, char* text) {

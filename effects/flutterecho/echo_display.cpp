@@ -33,7 +33,7 @@ void writeDisplay(DisplayRule rule, Shown shown, char* text) {
         case DisplayRule::flutter: flutterText(value, text); break;
         case DisplayRule::waveShape: copyText(text, kWaveShapeTexts[static_cast<int>(value)]); break;
         case DisplayRule::cornerOrOff:
-            if (shown.off) copyText(text, "    Off  ");
+            if (shown.off) copyText(text, kOffText);
             else intText("  %5d", wholeHertz(value), text);
             break;
         case DisplayRule::balance: balanceText(static_cast<float>(value), text); break;

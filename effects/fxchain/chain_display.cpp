@@ -12,7 +12,7 @@ void writeDisplay(DisplayRule rule, Shown shown, char* text) {
         case DisplayRule::percent: percentText(static_cast<float>(value), text); break;
         case DisplayRule::twoDecimals: fixed2Text(value, text); break;
         case DisplayRule::cornerOrOff:
-            if (shown.off) copyText(text, "    Off  ");
+            if (shown.off) copyText(text, kOffText);
             else intText("  %5d", wholeHertz(value), text);
             break;
     }

@@ -1,10 +1,6 @@
 #include "effects/fxchain/chain_phaser.h"
 
-namespace {
-
-constexpr double kPi = 3.14159265359;
-
-}  // namespace
+#include "dsp/pi.h"
 
 void ChainPhaser::setSweep(float depth, float rate, float sampleRate) {
     const double range = std::pow(2.0, 10.0 * depth);

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "dsp/finite_state.h"
+#include "dsp/pi.h"
 #include "effects/stagephaser/second_chain_pass.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -13,7 +14,6 @@ using namespace phaser;
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
 constexpr double kSilence = 1e-8;
 
 // The settings' laws, shared by the processing side and the displays.
