@@ -15,6 +15,7 @@
 
 #include "dsp/filter_part.h"
 #include "dsp/finite_state.h"
+#include "dsp/silence.h"
 
 class OnePoleFilter : public FilterPart {
 public:
@@ -106,9 +107,6 @@ public:
     float getFeedbackCoefficient() const { return b; }
 
 private:
-    // A float is below 1e-8 exactly when it is below the next float above 1e-8, so the
-    // test stays in single precision.
-    static constexpr float kFlushBelow = 0x1.5798fp-27f;
-    static_assert(kFlushBelow > 1e-8 && 0x1.5798eep-27f < 1e-8, "the float next above 1e-8");
-    static float flushed(float state) { return std::fabs(state) < kFlushBelow ? 0.0f : state; }
+    // A state below 1e-8 is a float at or below 1e-8f: the test stays in single precision.
+    static float flushed(float state) { return isSilent(state) ? 0.0f : state; }
 };

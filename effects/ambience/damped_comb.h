@@ -21,6 +21,7 @@
 #include "dsp/delay_line.h"
 #include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
+#include "dsp/silence.h"
 #include "effects/ambience/one_zero_filters.h"
 
 class DampedComb final : public OpAudioPart {
@@ -52,7 +53,7 @@ public:
             const float v = static_cast<float>(x[n] + g * last);
             const float h = difference.process(v);
             float l = sum.process(h);
-            if (std::fabs(l) <= 1e-8) {
+            if (isSilent(l)) {
                 sum.clear();
                 difference.clear();
                 l = 0.0f;

@@ -16,6 +16,7 @@
 #include "dsp/delay_line.h"
 #include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
+#include "dsp/silence.h"
 
 class DiffusionAllpass final : public OpAudioPart {
 public:
@@ -38,7 +39,7 @@ public:
         for (int n = 0; n < frames; ++n) {
             const float x = in[n];
             float u = static_cast<float>(x + a * delayed);
-            if (std::fabs(u) <= 1e-8) u = 0.0f;
+            if (isSilent(u)) u = 0.0f;
             stored = u;
             delayed = line.processSample(u);
             out[n] = static_cast<float>(gain * delayed - a * x);

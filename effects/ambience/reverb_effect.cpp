@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/silence.h"
 #include "effects/ambience/held_delay.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -169,7 +170,7 @@ void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
     const double centre = getSampleRate() < 30000.0f ? 200.0 : 400.0;
     const double depth = swirl * centre * 0.5;
     const double reflectionGain = erLevel;
-    const bool reflections = erLevel > kSilence;
+    const bool reflections = erLevel > kSilenceLevel;
     const double groupBWeight = density;
     const float* in = inputs[0];
     float* left = outputs[0];

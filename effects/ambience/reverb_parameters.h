@@ -100,7 +100,6 @@ inline constexpr std::array<double, kTapCount> kTapMsPerUnit{25.113064, 44.47236
 inline constexpr std::array<double, kTapCount> kTapGain{0.9, 0.818, 0.635, 0.719, 0.267, 0.242};
 inline constexpr double kMixScale = 0.125;
 inline constexpr float kSwirlLfoHz = 0.8f;
-inline constexpr double kSilence = 1e-8;
 
 // The laws the settings follow, shared by the processing side and the displays.
 // Comb i (0 to 7) loops for s + i·s/16 seconds, s = 0.2·v: from s to 1.4375·s.

@@ -17,6 +17,7 @@
 #include "dsp/delay_line.h"
 #include "dsp/finite_state.h"
 #include "dsp/one_pole_filter.h"
+#include "dsp/silence.h"
 #include "dsp/wave_lfo.h"
 
 namespace chorus {
@@ -24,10 +25,6 @@ namespace chorus {
 // The loops run a block in chunks of at most this many frames: first the sweep's taps of
 // every frame of the chunk (sweep_chunk.h), then the signal.
 inline constexpr std::int32_t kChunkFrames = 64;
-
-// Loop inputs and input samples of this magnitude or below count as silence; keeping them
-// out of the loops keeps the filters and delay lines clear of denormal numbers.
-inline bool isNearSilence(float x) { return std::fabs(x) <= 1e-8f; }
 
 // The swept delay line of a voice and its feedback source. A processing loop runs it
 // through its BlockState, taken with beginBlock() and handed back with endBlock(), so that

@@ -16,6 +16,7 @@
 
 #include "dsp/finite_state.h"
 #include "dsp/op_audio_part.h"
+#include "dsp/silence.h"
 
 // How a shelf design takes its slope S into the term (A² + 1) / S: divided by the
 // slope itself, or, for a fixed slope, multiplied by the float nearest to 1 / S.
@@ -110,7 +111,7 @@ private:
     };
 
     // Keeps denormal numbers out of the feedback state.
-    static float flushedToZero(float value) { return std::fabs(value) < 1e-8 ? 0.0f : value; }
+    static float flushedToZero(float value) { return isSilent(value) ? 0.0f : value; }
 
     // The frequency guard shared by the designs, then w = 2π f / fs.
     double angularFrequency(float hz);

@@ -2,17 +2,15 @@
 #include <cmath>
 
 #include "effects/flutterecho/tape_echo.h"
+#include "dsp/silence.h"
 #include "framework/output_mode.h"
 
 namespace {
 
-// Loop inputs of this magnitude or below enter the high cut as exact silence.
-constexpr float kSilence = 1e-8f;
-
 // The high cut in front of a delay line: the part's two one-pole sections in series, each
 // flushing a state below 1e-8 to zero, so a decaying loop never turns denormal.
 float highCut(OnePoleLowPass::BlockState& part, float s) {
-    return part.processSampleCascadedFlushed(std::fabs(s) <= kSilence ? 0.0f : s);
+    return part.processSampleCascadedFlushed(isSilent(s) ? 0.0f : s);
 }
 
 // A tap length in whole samples: rounded to float, then to the nearest integer with halves

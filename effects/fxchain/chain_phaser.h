@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "dsp/finite_state.h"
+#include "dsp/silence.h"
 
 class ChainPhaser {
 public:
@@ -32,7 +33,7 @@ public:
     float process(float in, float feedbackGain) {
         const auto x = static_cast<float>(in + static_cast<double>(feedbackGain) * stageOut[3]);
         float out = 0.0f;
-        if (std::fabs(x) < 1e-8f) {
+        if (isBelowSilence(x)) {
             // A dying signal leaves the all-pass states as exact zeros, never denormal.
             clearStages();
         } else {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "effects/fxchain/fx_chain.h"
+#include "dsp/silence.h"
 #include "framework/output_mode.h"
 
 void FxChain::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -57,7 +58,7 @@ void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
             chorusLine.setFractionalDelay(static_cast<float>(chorusBaseDelay + chorusDepthSamples * m));
             const auto xc = static_cast<float>(l + chorusGain * chorus);
             // Near silence bypasses the line, whose write index then stands still.
-            chorus = std::fabs(xc) > 1e-8f ? chorusLine.processSampleInterpolated(xc) : 0.0f;
+            chorus = isSilent(xc) ? 0.0f : chorusLine.processSampleInterpolated(xc);
             Mode::store(left[n], chorus + xc);
             Mode::store(right[n], chorus - xc);
         } else {

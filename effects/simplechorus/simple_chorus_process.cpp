@@ -39,7 +39,7 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
         for (std::int32_t i = 0; i < frames; ++i) {
             const float u = v.loop.loopInput(v.enter(in[start + i]), feedback);
             // A near-silent loop input runs neither the low-pass nor the swept line.
-            if (chorus::isNearSilence(u)) [[unlikely]]
+            if (isSilent(u)) [[unlikely]]
                 wet[i] = v.loop.silence();
             else
                 wet[i] = v.loop.circulate(taps[i], v.lowPass.processSample(u));

@@ -18,7 +18,7 @@ namespace {
 // The input's tone filters for one sample. A near-silent input enters as zero without
 // stepping the Lo Cut; the low-pass runs on every sample, so its state decays through silence.
 inline float enterInput(ButterworthFilter::BlockState& loCut, OnePoleLowPass::BlockState& lowPass, float x) {
-    return lowPass.processSample(chorus::isNearSilence(x) ? 0.0f : loCut.processSample(x));
+    return lowPass.processSample(isSilent(x) ? 0.0f : loCut.processSample(x));
 }
 
 // A band's swept loop for one sample of its pre-delayed band, read at the frame's tap.
@@ -26,7 +26,7 @@ inline float runLoop(chorus::SweptLoop::BlockState& loop, float band, const Inte
                      double feedbackGain) {
     const float u = loop.loopInput(band, feedbackGain);
     // A near-silent loop input silences the voice and leaves its line where it is.
-    if (chorus::isNearSilence(u)) [[unlikely]]
+    if (isSilent(u)) [[unlikely]]
         return loop.silence();
     return loop.circulate(tap, u);
 }

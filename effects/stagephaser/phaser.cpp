@@ -6,6 +6,7 @@
 
 #include "dsp/finite_state.h"
 #include "dsp/pi.h"
+#include "dsp/silence.h"
 #include "effects/stagephaser/second_chain_pass.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -14,7 +15,6 @@ using namespace phaser;
 
 namespace {
 
-constexpr double kSilence = 1e-8;
 
 // The settings' laws, shared by the processing side and the displays.
 float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
@@ -234,7 +234,7 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
             const float x = in[i];
             const float u = static_cast<float>(x + feedback * a.output(4));
             float sA;
-            if (std::fabs(u) < kSilence) {
+            if (isSilent(u)) {
                 if (a.output(8) == 0.0f) {
                     storeNothing<Output>(left[i]);
                     storeNothing<Output>(right[i]);

@@ -38,7 +38,7 @@ auto SweepFlanger::voiceStep() {
         const float s = voice.enter(in);
         const float u = voice.loop.loopInput(s, feedback);
         // A near-silent loop input runs neither the low-pass nor the line.
-        if (chorus::isNearSilence(u)) [[unlikely]]
+        if (isSilent(u)) [[unlikely]]
             return voice.loop.silence();
         return voice.loop.circulate(tap, voice.lowPass.processSample(u));
     };

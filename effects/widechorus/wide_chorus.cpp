@@ -29,7 +29,7 @@ auto WideChorus::voiceStep() {
               double feedback) {
         const float s = voice.enter(in);
         const float u = voice.loop.loopInput(s, feedback);
-        if (!chorus::isNearSilence(u)) [[likely]]
+        if (!isSilent(u)) [[likely]]
             return voice.loop.circulate(tap, voice.lowPass.processSample(u));
         // Near silence still runs the loop: the low-pass decays on zero, the line stores zero.
         voice.lowPass.processSample(0.0f);
