@@ -12,13 +12,10 @@ int samplesOfMs(float sampleRate, double ms) {
     return chorus::atLeastOneSample(truncatedSampleCount(static_cast<double>(sampleRate) * ms / 1000.0));
 }
 
-bool isParameter(std::int32_t index) { return index >= 0 && index < kNumParameters; }
-
 }  // namespace
 
 SimpleChorus::SimpleChorus(audioMasterCallback host)
-    : EffectBase(host, kNumPrograms, kNumParameters, FrameworkBuild::first),
-      programs(kNumPrograms, kFactoryProgram) {
+    : DeclaredEffect(host, kNumPrograms, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     reserveLines();
     setProgram(0);
     setNumInputs(1);
@@ -40,14 +37,7 @@ SimpleChorus::SimpleChorus(audioMasterCallback host)
     voice.lowPass.clear();
 }
 
-void SimpleChorus::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) return;
-    programs[curProgram].*kProgramSlots[index] = value;
-    publishParameter(index, value);
-}
-
 void SimpleChorus::applyParameter(std::int32_t index, float value) {
-    values[index] = value;
     switch (index) {
         case kDelay:
             voice.loop.baseDelay = samplesOfMs(getSampleRate(), chorus::delayTimeMs(value, 60.0));
@@ -70,61 +60,16 @@ void SimpleChorus::applyParameter(std::int32_t index, float value) {
             break;
         case kOutput: polarity = value == 0.0f ? 1.0f : -1.0f; break;
         case kDryWet:
+            dryWet = value;
             dryGain = static_cast<float>(1.0 - value);
             wetGain = static_cast<float>(static_cast<double>(masterGain) * value);
             break;
         case kMaster:
             masterGain = chorus::levelGain(value);
-            wetGain = static_cast<float>(static_cast<double>(masterGain) * values[kDryWet]);
-            dryGain = static_cast<float>(1.0 - values[kDryWet]);
+            wetGain = static_cast<float>(static_cast<double>(masterGain) * dryWet);
+            dryGain = static_cast<float>(1.0 - dryWet);
             break;
         default: break;
-    }
-}
-
-float SimpleChorus::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
-
-void SimpleChorus::setProgram(std::int32_t program) {
-    curProgram = program;
-    for (std::int32_t index : kProgramPushOrder) setParameter(index, programs[program].*kProgramSlots[index]);
-}
-
-void SimpleChorus::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-
-void SimpleChorus::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void SimpleChorus::getParameterName(std::int32_t index, char* text) {
-    if (isParameter(index)) copyText(text, kParameters[index].name);
-}
-
-void SimpleChorus::getParameterLabel(std::int32_t index, char* label) {
-    if (isParameter(index)) copyText(label, kParameters[index].label);
-}
-
-void SimpleChorus::getParameterDisplay(std::int32_t index, char* text) {
-    if (isParameter(index)) chorus::writeDisplay(kParameters[index].display, shown(index), text);
-}
-
-// What a display shows follows from the published value alone, so that the texts never
-// read what the processing side is changing.
-chorus::Shown SimpleChorus::shown(std::int32_t index) const {
-    const float v = parameterValue(index);
-    switch (index) {
-        case kDelay: return {chorus::delayTimeMs(v, 60.0)};
-        case kRate: return {chorus::sweepRateHz(v)};
-        case kFeedBack: return {chorus::feedbackGain(v)};
-        case kCutoff: {
-            const float hz = chorus::cutoffHz(v);
-            return {hz, OnePoleLowPass::bypassesAt(hz)};
-        }
-        case kLoCut: {
-            const float hz = chorus::loCutHz(v);
-            return {hz, ButterworthHighPass::bypassesAt(hz)};
-        }
-        case kLfo: return {static_cast<double>(chorus::waveShapeIndex(v))};
-        case kPreDelay: return {static_cast<double>(chorus::preDelayMs(v))};
-        case kMaster: return {chorus::levelGain(v)};
-        default: return {v};  // Depth, Output and Dry:Wet show the control value itself
     }
 }
 

@@ -28,24 +28,15 @@
 #include "dsp/wave_lfo.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/simplechorus/simple_chorus_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class SimpleChorus : public EffectBase {
+class SimpleChorus : public DeclaredEffect<simplechorus::SimpleChorusProgram> {
 public:
     explicit SimpleChorus(audioMasterCallback host);
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     float getVu() override;
     void suspend() override;
     void sampleRateChanged() override;
@@ -53,7 +44,6 @@ public:
 private:
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    chorus::Shown shown(std::int32_t index) const;
     // After a block: a voice whose state is no longer finite (NaN or infinite input, a setting
     // far outside its range) starts again from silence.
     void clearLostState();
@@ -62,9 +52,8 @@ private:
     // preDelay, loCut, lowPass and sweepDelay with its base delay and last output.
     chorus::FilteredVoice voice;
     WaveLfo lfo;
-    ProgramStore<simplechorus::SimpleChorusProgram> programs;
 
-    float values[simplechorus::kNumParameters] = {};
+    float dryWet = 0.0f;  // the share of wet signal the gains were worked out from
     float depth = 0.0f;
     float feedbackGain = 0.0f;
     float polarity = 1.0f;

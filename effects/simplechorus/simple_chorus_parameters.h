@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+#include "dsp/butterworth_filter.h"
+#include "dsp/one_pole_filter.h"
 #include "effects/chorus_common/chorus_display.h"
+#include "effects/chorus_common/chorus_laws.h"
+#include "framework/parameter_declaration.h"
 
 namespace simplechorus {
 
@@ -20,21 +24,6 @@ enum Parameter : std::int32_t {
     kDryWet,
     kMaster,
     kNumParameters
-};
-
-using chorus::DisplayRule;
-inline constexpr chorus::ParameterRow kParameters[kNumParameters] = {
-    {" Delay  ", "   mSec ", DisplayRule::twoDecimals},  // 60·v² ms
-    {" Depth", " Depth", DisplayRule::percent},          // share of the base delay the sweep reaches
-    {"   Rate ", "  Rate ", DisplayRule::twoDecimals},   // 10·v² Hz
-    {"FeedBack", "    Amt ", DisplayRule::percent},      // gain 2·v − 1
-    {" Cutoff", "    Hz ", DisplayRule::cornerOrOff},    // 500 + 9500·v² Hz
-    {" Lo Cut", "    Hz ", DisplayRule::cornerOrOff},    // 2000·v Hz
-    {"  LFO", "  Type", DisplayRule::waveShape},         // floor(4·v)
-    {" PreDelay", "   mSec ", DisplayRule::twoDecimals}, // 500·v³ whole ms
-    {"  Output", "   Phase", DisplayRule::polarity},     // right wet signal in phase at 0.0 only
-    {" Dry:Wet ", "   Ratio", DisplayRule::balance},     // share of wet signal
-    {"  Master ", "     % ", DisplayRule::percent},      // gain 2·v
 };
 
 inline constexpr std::int32_t kNumPrograms = 99;
@@ -55,12 +44,31 @@ inline constexpr SimpleChorusProgram kFactoryProgram = {
      1.0f,   0.5f,  0.75f, 0.75f, 0.3f, 0.9f, 0.5f,    0.3f, 0.0f,    1.0f,  0.0f, 1.0f, 0.0f,  0.33f, "Plain Chorus"};
 // clang-format on
 
-// Where each parameter lives in the record, by parameter index.
-inline constexpr float SimpleChorusProgram::* kProgramSlots[kNumParameters] = {
-    &SimpleChorusProgram::delay,    &SimpleChorusProgram::depth,  &SimpleChorusProgram::rate,
-    &SimpleChorusProgram::feedBack, &SimpleChorusProgram::cutoff, &SimpleChorusProgram::loCut,
-    &SimpleChorusProgram::lfo,      &SimpleChorusProgram::preDelay, &SimpleChorusProgram::output,
-    &SimpleChorusProgram::dryWet,   &SimpleChorusProgram::master,
+// Each parameter once: texts, record field, the number its display shows and its rule.
+inline constexpr ParameterDeclaration<SimpleChorusProgram> kParameters[kNumParameters] = {
+    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number,
+     [](float v, float) -> double { return chorus::delayTimeMs(v, 60.0); }},
+    // the share of the base delay the sweep reaches
+    {" Depth", " Depth", &SimpleChorusProgram::depth, DisplayRule::percent},
+    {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number,
+     [](float v, float) -> double { return chorus::sweepRateHz(v); }},
+    {"FeedBack", "    Amt ", &SimpleChorusProgram::feedBack, DisplayRule::percent,
+     [](float v, float) -> double { return chorus::feedbackGain(v); }},
+    {" Cutoff", "    Hz ", &SimpleChorusProgram::cutoff, DisplayRule::cornerOrOff,
+     [](float v, float) -> double { return chorus::cutoffHz(v); },
+     [](float v) { return OnePoleLowPass::bypassesAt(chorus::cutoffHz(v)); }},
+    {" Lo Cut", "    Hz ", &SimpleChorusProgram::loCut, DisplayRule::cornerOrOff,
+     [](float v, float) -> double { return chorus::loCutHz(v); },
+     [](float v) { return ButterworthHighPass::bypassesAt(chorus::loCutHz(v)); }},
+    {"  LFO", "  Type", &SimpleChorusProgram::lfo, DisplayRule::choice,
+     [](float v, float) -> double { return chorus::waveShapeIndex(v); }, nullptr, chorus::kWaveShapeTexts},
+    {" PreDelay", "   mSec ", &SimpleChorusProgram::preDelay, DisplayRule::number,
+     [](float v, float) -> double { return chorus::preDelayMs(v); }},
+    // the right wet signal in phase at 0.0 only
+    {"  Output", "   Phase", &SimpleChorusProgram::output, DisplayRule::polarity},
+    {" Dry:Wet ", "   Ratio", &SimpleChorusProgram::dryWet, DisplayRule::balance},
+    {"  Master ", "     % ", &SimpleChorusProgram::master, DisplayRule::percent,
+     [](float v, float) -> double { return chorus::levelGain(v); }},
 };
 
 // The order in which selecting a program pushes its values through setParameter.
