@@ -7,17 +7,20 @@
 #include <set>
 #include <sstream>
 
+#include "catalogue/catalogue.h"
+
 namespace bench {
 namespace {
 
-// Per-frame goals on one core at 44.1 kHz, 512-frame blocks, heavy setting.
-const std::map<std::string, double> kTargetNanoseconds = {
-    {"simplechorus/heavy", 12}, {"widechorus/heavy", 23},     {"splitchorus/heavy", 21},
-    {"sweepflanger/heavy", 25}, {"flutterecho/heavy", 12},    {"fxchain/heavy", 31},
-    {"ambience/heavy", 40},     {"stagephaser/4-stage", 12},  {"stagephaser/8-stage-biphase", 20},
-    {"paraeq/heavy", 15},       {"graphiceq/heavy", 30},      {"toneeq/heavy", 12},
-    {"leveler/heavy", 20},      {"noisegate/heavy", 20},      {"peaklimiter/heavy", 10},
-};
+// The per-frame goal of a heavy setting on one core at 44.1 kHz in 512-frame
+// blocks, from the catalogue; 0 for none.
+double goalNanoseconds(const std::string& plugin, const std::string& setting) {
+    const catalogue::Entry* entry = catalogue::byDeliverable(plugin);
+    if (!entry) return 0.0;
+    for (const catalogue::HeavySetting& heavy : entry->heavy)
+        if (heavy.label == setting) return heavy.goalNanoseconds;
+    return 0.0;
+}
 
 const Result* find(const std::map<std::string, Result>& results, const std::string& name) {
     const auto found = results.find(name);
@@ -85,10 +88,9 @@ void writeTable(const std::map<std::string, Result>& results, const std::string&
         for (const std::string& setting : settings) {
             const std::string base = plugin + "/process/" + setting + "/";
             const double at512 = nsPerFrame(results, base + "512");
-            const auto target = kTargetNanoseconds.find(plugin + "/" + setting);
+            const double target = goalNanoseconds(plugin, setting);
             std::string goal = "";
-            if (target != kTargetNanoseconds.end())
-                goal = format("≤ %.0f ", target->second) + (at512 <= target->second ? "met" : "**over**");
+            if (target > 0.0) goal = format("≤ %.0f ", target) + (at512 <= target ? "met" : "**over**");
             table << "| " << (first ? plugin : "") << " | " << setting << " | "
                   << format("%.1f", nsPerFrame(results, base + "64")) << " / " << format("%.1f", at512) << " / "
                   << format("%.1f", nsPerFrame(results, base + "4096")) << " | " << goal << " | "

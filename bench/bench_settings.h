@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/lib/audio_buffers.h"
+#include "host/lib/plugin.h"
 
 namespace bench {
 
@@ -19,8 +20,10 @@ struct HeavySetting {
     Setting values;
 };
 
-// The heavy settings of a deliverable (empty for an unknown plug-in).
-std::vector<HeavySetting> heavySettings(const std::string& deliverable);
+// The heavy settings of a deliverable from the catalogue, their parameter names
+// resolved against the loaded plug-in (empty for a plug-in not in the
+// catalogue). Throws catalogue::UnresolvedName for a name it does not have.
+std::vector<HeavySetting> heavySettings(host::Plugin& plugin, const std::string& deliverable);
 
 // One second of noise at 44.1 kHz whose level steps between loud and quiet every
 // 2048 frames, so that dynamics cross their thresholds and gates open and close.

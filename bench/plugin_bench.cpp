@@ -141,7 +141,7 @@ void registerAll(const std::vector<Subject>& subjects) {
     for (const Subject& s : subjects) {
         benchmark::RegisterBenchmark((s.name + "/process/default").c_str(), processSound, s, bench::Setting{})
             ->Arg(64)->Arg(512)->Arg(4096);
-        for (const auto& heavy : bench::heavySettings(s.name))
+        for (const auto& heavy : bench::heavySettings(*host::Plugin::load(s.path), s.name))
             benchmark::RegisterBenchmark((s.name + "/process/" + heavy.label).c_str(), processSound, s, heavy.values)
                 ->Arg(64)->Arg(512)->Arg(4096);
         benchmark::RegisterBenchmark((s.name + "/silence").c_str(), processSilenceAfterSound, s);
@@ -177,7 +177,12 @@ int main(int argc, char** argv) {
         std::cerr << "opfx_bench: no plug-ins found in " << folder << "\n";
         return 1;
     }
-    registerAll(subjects);
+    try {
+        registerAll(subjects);
+    } catch (const std::exception& e) {
+        std::cerr << "opfx_bench: " << e.what() << "\n";
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

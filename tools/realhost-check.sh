@@ -65,7 +65,7 @@ printf '%s\n' "${plugins[@]}" |
 if [ $all = 1 ]; then
 	"$root/tools/realhost/check-install.sh" "$build" "$work" | tee -a "$work/results.txt"
 	built=$(for p in "${plugins[@]}"; do basename "$p" .so; done)
-	missing=$(awk 'NF && $1 !~ /^#/ { print $1 }' "$root/tests/realhost/plugin_identities.txt" | grep -vxF "$built" | tr '\n' ' ')
+	missing=$(awk -F '\t' 'NF && $1 !~ /^#/ { print $1 }' "$build/catalogue/catalogue.txt" | grep -vxF "$built" | tr '\n' ' ')
 	[ -n "$missing" ] && echo "realhost-check: not built, so not checked: $missing"
 fi
 passed=$(grep -c '^PASS' "$work/results.txt")

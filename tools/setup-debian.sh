@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core                      # the text in the plots
   locales-all                            # texts are checked under a decimal-comma locale
   sox                                    # side-by-side benchmark
+  dpf-plugins-vst lsp-plugins-vst        # other makers' plug-ins the host is tested with
+  dragonfly-reverb-vst zam-plugins
 )
 
 missing=()

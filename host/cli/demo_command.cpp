@@ -1,5 +1,6 @@
 // demo [OUTDIR]: writes the built-in test signal, renders it through every
-// plug-in in the build's plug-in folder with its default program, and writes
+// plug-in in the build's plug-in folder with its showcase setting (its default
+// program unless its catalogue entry gives one), and writes
 // one file per plug-in and a table of levels and speeds.
 #include <CLI/CLI.hpp>
 
@@ -19,6 +20,7 @@
 #include "host/cli/progress_bar.h"
 #include "host/cli/render_engine.h"
 #include "host/cli/render_summary.h"
+#include "host/cli/showcase.h"
 #include "host/cli/text_table.h"
 
 namespace opfx {
@@ -69,14 +71,14 @@ RenderReport renderDemo(const fs::path& pluginFile, const std::vector<float>& si
                         const DemoOptions& options) {
     const auto plugin = host::Plugin::load(pluginFile.string());
     MemorySource source(signal, DemoSignal::kChannels, DemoSignal::kSampleRate);
-    const ChannelMap channels(source.channels(), plugin->numInputs(), true);
+    const ChannelMap channels(source.channels(), plugin->numInputs(), plugin->numOutputs(), true);
     if (plugin->numOutputs() < 1) throw processingError("the plug-in has no outputs");
     const auto call = plugin->announcesReplacing() ? host::ProcessCall::replacing : host::ProcessCall::accumulating;
-    preparePlugin(*plugin, source.sampleRate(), kDemoBlock, std::nullopt, {});
+    preparePlugin(*plugin, source.sampleRate(), kDemoBlock, std::nullopt, showcaseSettings(*plugin));
     OutputFile output(outputFile, kDemoFormat, plugin->numOutputs(), source.sampleRate(), options.overwrite);
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
     const RenderReport report = renderThrough(
-        *plugin, source, output,
+        {plugin.get()}, source, output,
         {kDemoBlock, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels}, progress.get());
     plugin->suspend();
     output.commit();
@@ -110,7 +112,7 @@ int runDemo(const DemoOptions& options) {
         const std::string name = plugin.stem().string();
         try {
             addRows(table, name, renderDemo(plugin, signal, folder / (name + ".wav"), options));
-            writeDefaultPlot(plugin, folder / (name + ".png"), DemoSignal::kSampleRate);
+            writeShowcasePlot(plugin, folder / (name + ".png"), DemoSignal::kSampleRate);
         } catch (const std::exception& e) {  // one plug-in that fails does not stop the others
             std::fprintf(stderr, "opfx: demo: %s: %s\n", name.c_str(), e.what());
             table.add({name, "", "failed"});
@@ -136,7 +138,8 @@ void addDemoCommand(CLI::App& app, CommandRun& selected) {
     CLI::App* command = app.add_subcommand(
         "demo", "Render a built-in test signal through every built plug-in and tabulate levels and speed");
     command->footer("Writes OUTDIR/" + std::string(kSignalFile) +
-                    ", one OUTDIR/<plug-in>.wav per plug-in (its default program,\n" +
+                    ", one OUTDIR/<plug-in>.wav per plug-in (ours with the setting that\n" +
+                    "shows the effect, if the catalogue gives one, else the default program;\n" +
                     "mono-input plug-ins fed the mix of both channels) and OUTDIR/" + kSummaryFile + ": peak and\n" +
                     "RMS of each input and output channel, the output samples beyond full scale (or\n" +
                     "NaN or infinite) and the plug-in's speed in times real time. The files are\n" +

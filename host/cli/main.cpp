@@ -16,9 +16,10 @@ namespace {
 
 constexpr const char* kFooter =
     "Plug-ins are named by path, or by file name (with or without .so) found in\n"
-    "$LXVST_PATH, $VST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst or the\n"
-    "build's plug-in folder (" OPFX_PLUGIN_DIR
-    "), in that order.\n"
+    "$LXVST_PATH, $VST_PATH, ~/.vst, ~/.lxvst, /usr/local/lib/vst,\n"
+    "/usr/local/lib/lxvst, /usr/lib/vst, /usr/lib/lxvst or the build's plug-in\n"
+    "folder (" OPFX_PLUGIN_DIR
+    "), in that order, each with its subfolders.\n"
     "\n"
     "Exit status: 0 success; 1 a mistake on the command line (unknown option,\n"
     "plug-in, parameter or program, a value out of range, an output that exists\n"

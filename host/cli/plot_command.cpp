@@ -14,6 +14,7 @@
 #include "host/cli/output_file.h"
 #include "host/cli/plugin_preparation.h"
 #include "host/cli/plugin_search.h"
+#include "host/cli/showcase.h"
 #include "host/plot/figure.h"
 
 namespace opfx {
@@ -79,9 +80,9 @@ void writePlot(host::Plugin& plugin, const fs::path& image, int sampleRate, std:
     plugin.suspend();
 }
 
-void writeDefaultPlot(const fs::path& pluginFile, const fs::path& image, int sampleRate) {
+void writeShowcasePlot(const fs::path& pluginFile, const fs::path& image, int sampleRate) {
     const auto plugin = host::Plugin::load(pluginFile.string());
-    writePlot(*plugin, image, sampleRate, std::nullopt, {});
+    writePlot(*plugin, image, sampleRate, std::nullopt, showcaseSettings(*plugin));
 }
 
 void addPlotCommand(CLI::App& app, CommandRun& selected) {

@@ -19,7 +19,7 @@ namespace opfx {
 void writePlot(host::Plugin& plugin, const std::filesystem::path& image, int sampleRate,
                std::optional<std::int32_t> program, const std::vector<ParameterSetting>& parameters);
 
-// The plot of a plug-in file with its default program, as the demo draws it.
-void writeDefaultPlot(const std::filesystem::path& pluginFile, const std::filesystem::path& image, int sampleRate);
+// The plot of a plug-in file with its showcase setting, as the demo draws it.
+void writeShowcasePlot(const std::filesystem::path& pluginFile, const std::filesystem::path& image, int sampleRate);
 
 }  // namespace opfx

@@ -1,7 +1,10 @@
 #include "host/cli/plugin_search.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -30,6 +33,11 @@ bool isFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
+bool isFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
 std::string joined(const std::vector<fs::path>& folders) {
     std::string text;
     for (const auto& folder : folders) text += (text.empty() ? "" : ", ") + folder.string();
@@ -44,9 +52,12 @@ std::vector<fs::path> searchFolders() {
     std::vector<fs::path> candidates;
     appendPathList("LXVST_PATH", candidates);
     appendPathList("VST_PATH", candidates);
-    if (const char* home = std::getenv("HOME"); home && *home) candidates.push_back(fs::path(home) / ".vst");
-    candidates.emplace_back("/usr/local/lib/vst");
-    candidates.emplace_back("/usr/lib/vst");
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        candidates.push_back(fs::path(home) / ".vst");
+        candidates.push_back(fs::path(home) / ".lxvst");
+    }
+    for (const char* system : {"/usr/local/lib/vst", "/usr/local/lib/lxvst", "/usr/lib/vst", "/usr/lib/lxvst"})
+        candidates.emplace_back(system);
     candidates.push_back(buildPluginFolder());
 
     std::vector<fs::path> folders;
@@ -60,12 +71,25 @@ std::vector<fs::path> searchFolders() {
 }
 
 std::vector<fs::path> pluginFilesIn(const fs::path& folder) {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error) throw processingError("cannot read folder " + folder.string() + ": " + error.message());
     std::vector<fs::path> files;
-    for (const auto& entry : entries) {
-        if (entry.path().extension() == ".so" && isFile(entry.path())) files.push_back(entry.path());
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<fs::path> pending{folder};
+    // Each folder is entered once, so the walk ends even with link loops.
+    while (!pending.empty()) {
+        const fs::path current = pending.back();
+        pending.pop_back();
+        struct stat status {};
+        if (stat(current.c_str(), &status) != 0 || !seen.insert({status.st_dev, status.st_ino}).second) continue;
+        std::error_code error;
+        fs::directory_iterator entries(current, error);
+        if (error) {
+            if (current == folder) throw processingError("cannot read folder " + folder.string() + ": " + error.message());
+            continue;
+        }
+        for (const auto& entry : entries) {
+            if (isFolder(entry.path())) pending.push_back(entry.path());
+            else if (entry.path().extension() == ".so" && isFile(entry.path())) files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -81,6 +105,12 @@ fs::path findPlugin(const std::string& nameOrPath) {
         for (const auto& folder : folders) {
             for (const fs::path& candidate : {folder / nameOrPath, folder / (nameOrPath + ".so")}) {
                 if (isFile(candidate)) return candidate;
+            }
+            const auto files = pluginFilesIn(folder);
+            for (const std::string& wanted : {nameOrPath, nameOrPath + ".so"}) {
+                const auto match = std::find_if(files.begin(), files.end(),
+                                                [&](const fs::path& file) { return file.filename() == wanted; });
+                if (match != files.end()) return *match;
             }
         }
     }

@@ -3,7 +3,13 @@
 #include <array>
 #include <cstdio>
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
 #include "framework/aeffect.h"
+#include "host/lib/later_interface.h"
 
 namespace opfx {
 namespace {
@@ -13,12 +19,18 @@ struct FlagWord {
     const char* word;
 };
 
-constexpr std::array<FlagWord, 5> kFlagWords{{
+constexpr std::array<FlagWord, 11> kFlagWords{{
     {effFlagsHasEditor, "has-editor"},
     {effFlagsHasClip, "has-clip"},
     {effFlagsHasVu, "has-vu"},
     {effFlagsCanMono, "can-mono"},
     {effFlagsCanReplacing, "can-replacing"},
+    {host::effFlagsProgramChunks, "program-chunks"},
+    {host::effFlagsIsSynth, "is-synth"},
+    {host::effFlagsNoSoundInStop, "no-sound-in-stop"},
+    {host::effFlagsExtIsAsync, "ext-is-async"},
+    {host::effFlagsExtHasBuffer, "ext-has-buffer"},
+    {host::effFlagsCanDoubleReplacing, "can-double-replacing"},
 }};
 
 // Code points of the bytes 0x80 to 0x9F; 0 where the character set has none.
@@ -65,6 +77,26 @@ std::string flagWords(std::int32_t flags) {
     return words.empty() ? "none" : words;
 }
 
+std::string countText(std::int32_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+bool isUtf8(std::string_view text) {
+    // The C library's converter checks every sequence: overlong forms,
+    // surrogates and code points past U+10FFFF are refused.
+    const iconv_t converter = iconv_open("UTF-8", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    std::vector<char> in(text.begin(), text.end());
+    std::vector<char> out(text.size() + 4);
+    char* from = in.data();
+    std::size_t fromLeft = in.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const std::size_t result = iconv(converter, &from, &fromLeft, &to, &toLeft);
+    iconv_close(converter);
+    return result != static_cast<std::size_t>(-1) && fromLeft == 0;
+}
+
 std::string utf8FromWindows1252(std::string_view text) {
     std::string out;
     for (const char c : text) {
@@ -95,6 +127,9 @@ std::string nameKey(std::string_view name) {
     return key;
 }
 
-std::string shownText(std::string_view text) { return utf8FromWindows1252(trimmed(text)); }
+std::string shownText(std::string_view text) {
+    const std::string_view shown = trimmed(text);
+    return isUtf8(shown) ? std::string(shown) : utf8FromWindows1252(shown);
+}
 
 }  // namespace opfx

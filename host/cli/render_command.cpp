@@ -27,9 +27,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRenderFooter =
     "The plug-in gets the file's sample rate and the block size, then the program\n"
-    "and the parameter values, then mains on. A mono-input plug-in takes the first\n"
-    "channel (or the mix with --mix); a mono file feeds every input; otherwise the\n"
-    "file needs as many channels as the plug-in has inputs. The output has the\n"
+    "and the parameter values, then mains on. A plug-in with one input and one\n"
+    "output runs once per channel, so every channel is kept (--mix: once, on the\n"
+    "mix). Another mono-input plug-in takes the first channel (or the mix with\n"
+    "--mix); a mono file feeds every input; a file with fewer channels feeds the\n"
+    "first inputs and the others get silence; a file with more channels than a\n"
+    "plug-in with several inputs cannot be fed. A note on standard error says\n"
+    "when channels are dropped, mixed or left silent. The output has the\n"
     "plug-in's output channels, in the format of --format, else of the output's\n"
     "extension (.wav, .aif, .aiff, .flac), at the width of --bits, else of the\n"
     "input. Integer samples are rounded to nearest and clamped; the summary counts\n"
@@ -39,7 +43,10 @@ constexpr const char* kRenderFooter =
     "Without --tail, the render goes on after the input until the output has been\n"
     "silent (below -100 dBFS) for as long as the plug-in's longest delay, at most\n"
     "60 s: our equalisers and dynamics get no tail, our delay effects up to 1.2 s\n"
-    "of silence after the last sound, any other plug-in 2 s.\n"
+    "of silence after the last sound, any other plug-in 2 s. The latency the\n"
+    "plug-in reports after its first block is compensated: that many leading\n"
+    "frames are dropped and as many more frames of silence fed at the end\n"
+    "(--no-latency-compensation keeps the delay).\n"
     "\n"
     "IN or OUT '-' is standard input or output (WAV unless --format says). A file\n"
     "output is written to a temporary file beside it and takes its name only when\n"
@@ -61,6 +68,7 @@ struct RenderOptions {
     bool replacing = false;
     bool accumulating = false;
     bool mix = false;
+    bool keepLatency = false;
     OutputFormatRequest format;
     std::optional<Dither> dither;
     std::optional<double> timeoutSeconds;
@@ -100,6 +108,13 @@ host::ProcessCall chooseCall(const host::Plugin& plugin, const RenderOptions& op
     return call;
 }
 
+// The further instances a per-channel render needs, after the first.
+std::vector<std::unique_ptr<host::Plugin>> moreInstances(const host::Plugin& first, int count) {
+    std::vector<std::unique_ptr<host::Plugin>> more;
+    for (int k = 1; k < count; ++k) more.push_back(host::Plugin::load(first.path()));
+    return more;
+}
+
 int runRender(const RenderOptions& options) {
     const fs::path pluginFile = findPlugin(options.plugin);
     SoundFileReader input(options.input);
@@ -107,22 +122,29 @@ int runRender(const RenderOptions& options) {
     const auto parameters = resolveParameters(*plugin, options.parameters);
     checkProgram(*plugin, options.program);
     const host::ProcessCall call = chooseCall(*plugin, options);
-    const ChannelMap channels(input.channels(), plugin->numInputs(), options.mix);
+    const ChannelMap channels(input.channels(), plugin->numInputs(), plugin->numOutputs(), options.mix);
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
     refuseExistingOutput(options.output, options.overwrite);
+    const int outputChannels = plugin->numOutputs() * channels.instances();
     const int format =
-        chooseOutputFormat(options.output, input.format(), options.format, plugin->numOutputs(), input.sampleRate());
+        chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate());
     if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
 
-    preparePlugin(*plugin, input.sampleRate(), options.blockFrames, options.program, parameters);
+    const auto more = moreInstances(*plugin, channels.instances());
+    std::vector<host::Plugin*> instances{plugin.get()};
+    for (const auto& each : more) instances.push_back(each.get());
+    for (host::Plugin* each : instances)
+        preparePlugin(*each, input.sampleRate(), options.blockFrames, options.program, parameters);
     const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
                                               : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
-    OutputFile output(options.output, format, plugin->numOutputs(), input.sampleRate(), options.overwrite,
+    OutputFile output(options.output, format, outputChannels, input.sampleRate(), options.overwrite,
                       ditherFor(format, options));
+    if (const std::string notice = channels.notice(); !notice.empty())
+        std::fprintf(stderr, "opfx: note: %s\n", notice.c_str());
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
-    const RenderReport report =
-        renderThrough(*plugin, input, output, {options.blockFrames, call, tail, channels}, progress.get());
-    plugin->suspend();
+    const RenderReport report = renderThrough(
+        instances, input, output, {options.blockFrames, call, tail, channels, !options.keepLatency}, progress.get());
+    for (host::Plugin* each : instances) each->suspend();
     checkLength(input, options.strict);
     output.commit();
 
@@ -174,6 +196,8 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
             "Output sample width: 16, 24 or 32 (floating point)")
         ->check(CLI::IsMember({16, 24, 32}));
     command->add_flag("--mix", options->mix, "Feed a mono-input plug-in the mix of all channels");
+    command->add_flag("--no-latency-compensation", options->keepLatency,
+                      "Keep the plug-in's latency instead of dropping that many leading frames");
     command
         ->add_option_function<std::string>(
             "--dither",

@@ -24,70 +24,99 @@ std::int64_t lastAudibleFrame(const host::AudioBuffers& outputs, std::int32_t co
     return previous;
 }
 
+// A delay beyond this is no plausible latency and is not compensated.
+constexpr double kLongestLatencySeconds = 60.0;
+
 class BlockRunner {
 public:
-    BlockRunner(host::Plugin& pluginIn, AudioSink& sinkIn, const RenderSettings& settingsIn, RenderReport& reportIn)
-        : plugin(pluginIn),
+    BlockRunner(const std::vector<host::Plugin*>& instancesIn, AudioSink& sinkIn, const RenderSettings& settingsIn,
+                RenderReport& reportIn)
+        : instances(instancesIn),
           sink(sinkIn),
           settings(settingsIn),
           report(reportIn),
-          inputs(plugin.numInputs(), settings.blockFrames),
-          outputs(plugin.numOutputs(), settings.blockFrames),
-          interleaved(static_cast<std::size_t>(settings.blockFrames) * static_cast<std::size_t>(plugin.numOutputs())) {
-        report.input.resize(static_cast<std::size_t>(plugin.numInputs()));
-        report.output.resize(static_cast<std::size_t>(plugin.numOutputs()));
+          inputsEach(instances.front()->numInputs()),
+          outputsEach(instances.front()->numOutputs()),
+          inputs(inputsEach * static_cast<std::int32_t>(instances.size()), settings.blockFrames),
+          outputs(outputsEach * static_cast<std::int32_t>(instances.size()), settings.blockFrames),
+          interleaved(static_cast<std::size_t>(settings.blockFrames) * static_cast<std::size_t>(outputs.channels())) {
+        report.input.resize(static_cast<std::size_t>(inputs.channels()));
+        report.output.resize(static_cast<std::size_t>(outputs.channels()));
     }
 
     host::AudioBuffers& inputBuffers() { return inputs; }
 
-    // Processes `count` frames of the input buffers and writes the result.
+    // Processes `count` frames of the input buffers and writes the result,
+    // less what is still to be dropped for the latency.
     void run(std::int32_t count, bool countInput) {
         if (countInput) {
             for (std::int32_t c = 0; c < inputs.channels(); ++c) report.input[c].add(inputs.channel(c).data(), count);
         }
         outputs.fill(0.0f);
+        float** in = inputs.pointers();
+        float** out = outputs.pointers();
         const auto start = Clock::now();
-        plugin.run(settings.call, inputs.pointers(), outputs.pointers(), count);
+        for (std::size_t k = 0; k < instances.size(); ++k) {
+            const auto each = static_cast<std::ptrdiff_t>(k);
+            instances[k]->run(settings.call, in + each * inputsEach, out + each * outputsEach, count);
+        }
         report.pluginSeconds += secondsSince(start);
+        if (produced == 0) takeLatency();
 
+        lastAudible = lastAudibleFrame(outputs, count, produced, lastAudible);
+        produced += count;
+        const std::int32_t dropped = static_cast<std::int32_t>(std::min<std::int64_t>(toDrop, count));
+        toDrop -= dropped;
+        const std::int32_t kept = count - dropped;
         const std::int32_t channels = outputs.channels();
         blockPeak = 0.0f;
         for (std::int32_t c = 0; c < channels; ++c) {
-            const float* samples = outputs.channel(c).data();
-            report.output[c].add(samples, count);
-            for (std::int32_t frame = 0; frame < count; ++frame)
+            const float* samples = outputs.channel(c).data() + dropped;
+            report.output[c].add(samples, kept);
+            for (std::int32_t frame = 0; frame < kept; ++frame)
                 interleaved[static_cast<std::size_t>(frame) * channels + c] = samples[frame];
             blockPeak = std::max(blockPeak, report.output[c].blockPeak());
         }
-        lastAudible = lastAudibleFrame(outputs, count, produced, lastAudible);
-        produced += count;
-        sink.write(interleaved.data(), count);
+        if (kept > 0) sink.write(interleaved.data(), kept);
     }
 
-    std::int64_t framesProduced() const { return produced; }
-    std::int64_t lastAudibleOutput() const { return lastAudible; }
+    // Frames given out so far, in the time of the input.
+    std::int64_t framesProduced() const { return produced - dropping; }
+    std::int64_t lastAudibleOutput() const { return std::max<std::int64_t>(lastAudible - dropping, -1); }
     float latestPeak() const { return blockPeak; }
 
 private:
-    host::Plugin& plugin;
+    void takeLatency() {
+        const std::int32_t latency = instances.front()->latency();
+        report.latency = latency;
+        const bool plausible = latency > 0 && latency <= kLongestLatencySeconds * report.sampleRate;
+        report.latencyCompensated = settings.compensateLatency && plausible;
+        if (report.latencyCompensated) dropping = toDrop = latency;
+    }
+
+    const std::vector<host::Plugin*>& instances;
     AudioSink& sink;
     const RenderSettings& settings;
     RenderReport& report;
+    std::int32_t inputsEach;
+    std::int32_t outputsEach;
     host::AudioBuffers inputs;
     host::AudioBuffers outputs;
     std::vector<float> interleaved;
     std::int64_t produced = 0;
     std::int64_t lastAudible = -1;
+    std::int64_t dropping = 0;  // the latency taken out
+    std::int64_t toDrop = 0;    // of which still to come
     float blockPeak = 0.0f;
 };
 
 }  // namespace
 
-RenderReport renderThrough(host::Plugin& plugin, AudioSource& source, AudioSink& sink, const RenderSettings& settings,
-                           RenderProgress* progress) {
+RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSource& source, AudioSink& sink,
+                           const RenderSettings& settings, RenderProgress* progress) {
     RenderReport report;
     report.sampleRate = source.sampleRate();
-    BlockRunner runner(plugin, sink, settings, report);
+    BlockRunner runner(instances, sink, settings, report);
     const auto start = Clock::now();
     const std::int64_t expected = std::max<std::int64_t>(source.frames(), 1);
     const auto tell = [&](bool inTail) {

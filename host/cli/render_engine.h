@@ -1,10 +1,13 @@
-// Runs a whole source through a prepared plug-in block by block, followed by
-// its tail of silence, and writes the plug-in's outputs to a sink. Before each
-// block the output buffers are cleared, so the accumulating call adds to
-// silence.
+// Runs a whole source through prepared instances of a plug-in block by block,
+// followed by its tail of silence, and writes their outputs, one instance after
+// the other, to a sink. Before each block the output buffers are cleared, so
+// the accumulating call adds to silence. With latency compensation the delay
+// the plug-in reports after its first block is taken out: that many leading
+// frames are dropped and as many more frames of silence fed at the end.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/cli/audio_stream.h"
 #include "host/cli/channel_map.h"
@@ -20,18 +23,23 @@ struct RenderSettings {
     host::ProcessCall call;
     TailRule tail;
     ChannelMap channels;
+    bool compensateLatency = true;
 };
 
 struct RenderReport {
     int sampleRate = 0;
     std::int64_t inputFrames = 0;
     std::int64_t tailFrames = 0;
+    std::int32_t latency = 0;    // what the plug-in reported after the first block
+    bool latencyCompensated = false;
     double pluginSeconds = 0.0;  // time spent inside the plug-in's processing calls
     SignalStats input;           // what the plug-in's inputs received, tail excluded
     SignalStats output;          // what it gave, tail included
 };
 
-RenderReport renderThrough(host::Plugin& plugin, AudioSource& source, AudioSink& sink, const RenderSettings& settings,
+// The instances all have the same inputs and outputs; the channel map feeds
+// the inputs of all of them.
+RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSource& source, AudioSink& sink, const RenderSettings& settings,
                            RenderProgress* progress);
 
 }  // namespace opfx

@@ -28,13 +28,18 @@ std::vector<std::string> summaryLines(const RenderReport& report, std::optional<
     const double tailSeconds = secondsOf(report.tailFrames, report.sampleRate);
     const std::string clippedText =
         clipped ? formatted("samples clipped %lld, ", static_cast<long long>(*clipped)) : std::string();
-    return {
+    std::vector<std::string> lines{
         formatted("processed %.3f s of audio (%.3f s input + %.3f s tail), %s times faster than real time",
                   inputSeconds + tailSeconds, inputSeconds, tailSeconds, speedText(report).c_str()),
         formatted("output peak %s dBFS; %sNaN %lld, infinite %lld", decibels(peakOf(report.output)).c_str(),
                   clippedText.c_str(), static_cast<long long>(nansIn(report.output)),
                   static_cast<long long>(infinitiesIn(report.output))),
     };
+    if (report.latency != 0) {
+        lines.push_back(formatted("plug-in latency %d samples, %s", static_cast<int>(report.latency),
+                                  report.latencyCompensated ? "compensated" : "not compensated"));
+    }
+    return lines;
 }
 
 }  // namespace opfx

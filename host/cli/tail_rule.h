@@ -1,9 +1,9 @@
 // How much output follows the end of the input, so that echoes and reverb
 // tails are not cut. Either a fixed time (--tail), or by default: until the
 // output has been silent (below -100 dBFS) for as long as the plug-in's longest
-// delay, at most 60 s. The longest delays of our own plug-ins are known by
-// unique ID; equalisers and dynamics hold nothing back and get no tail; any
-// other plug-in is given 2 s.
+// delay, at most 60 s. The longest delays of our own plug-ins come from the
+// catalogue by unique ID (a plug-in given none gets no tail); any other
+// plug-in is given 2 s.
 #pragma once
 
 #include <cstdint>

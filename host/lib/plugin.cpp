@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/lib/later_interface.h"
+
 namespace host {
 namespace {
 
@@ -15,6 +17,24 @@ thread_local const HostOptions* optionsBeingLoaded = nullptr;
 constexpr std::size_t kTextCapacity = 256;  // generous, as hosts give
 constexpr std::size_t kGuardBytes = 64;
 constexpr unsigned char kGuard = 0xA5;
+
+// The first count of a record outside its sane range, said in words
+// ("2147483647 parameters, where 0 to 100000 are accepted"), or nothing.
+std::string absurdCount(const AEffect& record) {
+    const struct {
+        std::int32_t count;
+        std::int32_t limit;
+        const char* what;
+    } counts[] = {{record.numParams, kMaxParameters, "parameters"},
+                  {record.numPrograms, kMaxPrograms, "programs"},
+                  {record.numInputs, kMaxChannels, "inputs"},
+                  {record.numOutputs, kMaxChannels, "outputs"}};
+    for (const auto& [count, limit, what] : counts) {
+        if (count < 0 || count > limit)
+            return std::to_string(count) + " " + what + ", where 0 to " + std::to_string(limit) + " are accepted";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -30,10 +50,13 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path) {
         const char* why = dlerror();
         throw LoadError(path + ": cannot be opened as a plug-in library (" + (why ? why : "unknown reason") + ")");
     }
+    // Plug-ins export `main`; those built for the later interface may export
+    // only `VSTPluginMain`.
     void* symbol = dlsym(handle, "main");
+    if (!symbol) symbol = dlsym(handle, "VSTPluginMain");
     if (!symbol) {
         dlclose(handle);
-        throw LoadError(path + ": not a plug-in: the library has no entry 'main'");
+        throw LoadError(path + ": not a plug-in: the library has neither of the entries 'main' and 'VSTPluginMain'");
     }
     PluginEntryProc entry;
     static_assert(sizeof entry == sizeof symbol);
@@ -56,6 +79,11 @@ Plugin::Plugin(std::shared_ptr<PluginLibrary> libraryIn, HostOptions optionsIn)
         throw LoadError(library->path() + ": the entry returned a record without the plug-in magic number");
     }
     effect->resvd1 = reinterpret_cast<std::intptr_t>(this);
+    if (const std::string absurd = absurdCount(*effect); !absurd.empty()) {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        effect = nullptr;
+        throw LoadError(library->path() + ": the plug-in's record claims " + absurd);
+    }
     dispatch(effOpen);
 }
 
@@ -110,15 +138,25 @@ std::string Plugin::readText(std::int32_t opcode, std::int32_t index) {
         return std::string(reinterpret_cast<const char*>(buffer), kTextCapacity);
     }
     const std::size_t length = static_cast<std::size_t>(end - buffer);
-    // Nothing may be written past the terminator, except that an untouched empty
-    // text keeps the guard bytes it started with.
-    if (std::any_of(end + 1, static_cast<const unsigned char*>(buffer + sizeof buffer), [](unsigned char b) { return b != kGuard; })) ++overruns;
+    // After the terminator the buffer may be padded with zeros or left as it
+    // was; past the buffer's end nothing may be written at all.
+    const unsigned char* bufferEnd = buffer + kTextCapacity;
+    const bool paddedWithOther =
+        std::any_of(end + 1, bufferEnd, [](unsigned char b) { return b != 0 && b != kGuard; });
+    const bool pastTheEnd =
+        std::any_of(bufferEnd, static_cast<const unsigned char*>(buffer + sizeof buffer), [](unsigned char b) { return b != kGuard; });
+    if (paddedWithOther || pastTheEnd) ++overruns;
     return std::string(reinterpret_cast<const char*>(buffer), length);
 }
 
 std::string Plugin::parameterName(std::int32_t index) { return readText(effGetParamName, index); }
 std::string Plugin::parameterLabel(std::int32_t index) { return readText(effGetParamLabel, index); }
 std::string Plugin::parameterDisplay(std::int32_t index) { return readText(effGetParamDisplay, index); }
+
+std::string Plugin::effectName() { return readText(effGetEffectName, 0); }
+std::string Plugin::vendorName() { return readText(effGetVendorString, 0); }
+std::string Plugin::productName() { return readText(effGetProductString, 0); }
+std::int32_t Plugin::vendorVersion() { return static_cast<std::int32_t>(dispatch(effGetVendorVersion)); }
 
 std::int32_t Plugin::program() { return static_cast<std::int32_t>(dispatch(effGetProgram)); }
 void Plugin::setProgram(std::int32_t program) { dispatch(effSetProgram, 0, program); }

@@ -54,8 +54,16 @@ struct AutomationNotice {
 
 enum class ProcessCall { accumulating, replacing };
 
+// Counts above these are refused at load: no plug-in has them, and a host
+// allocates and loops by them.
+constexpr std::int32_t kMaxParameters = 100000;
+constexpr std::int32_t kMaxPrograms = 100000;
+constexpr std::int32_t kMaxChannels = 1024;
+
 class Plugin {
 public:
+    // Throws a LoadError for a library without an entry, an entry that gives no
+    // record, a record without the magic number or with counts above the limits.
     static std::unique_ptr<Plugin> load(const std::string& path, HostOptions options = {});
     Plugin(std::shared_ptr<PluginLibrary> library, HostOptions options);
     ~Plugin();  // closes the instance
@@ -72,6 +80,9 @@ public:
     std::int32_t numPrograms() const { return effect->numPrograms; }
     std::int32_t flags() const { return effect->flags; }
     bool announcesReplacing() const { return (effect->flags & effFlagsCanReplacing) != 0; }
+    // The record's processing delay in frames; many plug-ins set it only once
+    // they have processed a first block.
+    std::int32_t latency() const { return effect->initialDelay; }
 
     std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f);
@@ -81,6 +92,13 @@ public:
     std::string parameterName(std::int32_t index);
     std::string parameterLabel(std::int32_t index);
     std::string parameterDisplay(std::int32_t index);
+
+    // The later interface's identity queries; empty texts and 0 from plug-ins
+    // that do not answer them.
+    std::string effectName();
+    std::string vendorName();
+    std::string productName();
+    std::int32_t vendorVersion();
 
     std::int32_t program();
     void setProgram(std::int32_t program);
@@ -102,7 +120,8 @@ public:
     void runBlocks(ProcessCall call, const AudioBuffers& input, AudioBuffers& output, std::int32_t blockFrames);
 
     const std::vector<AutomationNotice>& automationNotices() const { return notices; }
-    // How many texts the plug-in wrote past their terminator or without one.
+    // How many texts had no terminator within the buffer, or bytes other than
+    // zeros written after it.
     int textOverruns() const { return overruns; }
 
 private:

@@ -1,6 +1,7 @@
 // Which pictures suit a plug-in, decided from what a host knows about it: our
-// own plug-ins by unique ID; any other plug-in gets the spectrogram of white
-// noise through it, which shows filtering and movement alike.
+// own plug-ins by unique ID, as the catalogue gives them; any other plug-in
+// gets the spectrogram of white noise through it, which shows filtering and
+// movement alike.
 #pragma once
 
 #include <cstdint>

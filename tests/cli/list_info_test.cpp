@@ -27,7 +27,7 @@ TEST(List, OneLinePerPluginWithIdChannelsFlagsAndCounts) {
     const Outcome run = runOpfx({"list", folder / "plugins"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, folder / "plugins\n" +
-                           "  faulty.so  Flty  2 in, 2 out  can-replacing  1 programs  1 parameters\n"
+                           "  faulty.so  Flty  2 in, 2 out  can-replacing   1 program   1 parameter\n"
                            "  probe.so   Prb1  1 in, 2 out  " +
                            kProbeFlags + "  8 programs  3 parameters\n");
 }
@@ -42,22 +42,28 @@ TEST(List, ReportsAFileThatIsNoPluginAndGoesOn) {
     EXPECT_NE(run.out.find("probe.so"), std::string::npos);
 }
 
+// The system folders may hold any plug-ins; each is read in a child process
+// of its own, so none of them can break the listing of ours.
 TEST(List, WithoutFolderListsTheSearchFoldersInOrder) {
     TempFolder folder;
     place(folder, "a", testPlugin("probe_first"), "probe.so");
     place(folder, "b", testPlugin("cli_faulty"), "faulty.so");
     place(folder, "home/.vst", testPlugin("probe_first"), "home.so");
+    place(folder, "home/.lxvst", testPlugin("cli_faulty"), "lxhome.so");
     const Outcome run =
         runOpfx({"list"}, {{"LXVST_PATH", folder / "b"}, {"VST_PATH", folder / "a"}, {"HOME", folder / "home"}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto b = run.out.find(folder / "b\n");
     const auto a = run.out.find(folder / "a\n");
     const auto home = run.out.find(folder / "home/.vst\n");
-    const auto build = run.out.find(std::string(OPFX_PLUGIN_DIR) + "\n");
+    const auto lxhome = run.out.find(folder / "home/.lxvst\n");
+    const auto build = run.out.find("\n" + std::string(OPFX_PLUGIN_DIR) + "\n");
     ASSERT_NE(b, std::string::npos) << run.out;
     EXPECT_LT(b, a);
     EXPECT_LT(a, home);
-    EXPECT_LT(home, build);
+    EXPECT_LT(home, lxhome);
+    EXPECT_LT(lxhome, build);
+    EXPECT_NE(build, std::string::npos) << run.out;
 }
 
 // A name is looked up in LXVST_PATH, VST_PATH, ~/.vst, then the build's folder;

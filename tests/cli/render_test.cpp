@@ -24,7 +24,10 @@ TEST(Render, MonoInputPluginGetsTheFirstChannelAndMatchesTheHostLibrary) {
     writeAudio(folder / "in.wav", input, kRate);
     const Outcome run = runOpfx({"render", kProbe, folder / "in.wav", folder / "out.wav", "--tail", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+    EXPECT_EQ(run.err,
+              "opfx: note: the plug-in has one input: it gets the file's first channel, the second is dropped (--mix "
+              "feeds it the mix)\n")
+        << "one note, and no progress bar when standard error is not a terminal";
 
     // What the host library gives for the same samples, set up the same way.
     auto plugin = host::Plugin::load(kProbe);

@@ -120,12 +120,12 @@ TEST_F(BadLibrary, ClearErrorsNamingFileAndCause) {
 }
 
 TEST_F(BadLibrary, LibraryWithoutMainIsRefused) {
-    // The C library is a shared object without our entry.
+    // The C library is a shared object without either entry.
     try {
         host::Plugin::load("libm.so.6");
         FAIL() << "a library without main loaded";
     } catch (const host::LoadError& error) {
-        EXPECT_NE(std::string(error.what()).find("no entry 'main'"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("neither of the entries 'main' and 'VSTPluginMain'"), std::string::npos) << error.what();
     }
 }
 

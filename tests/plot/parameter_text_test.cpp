@@ -1,10 +1,12 @@
 // What a plot reads from a plug-in's texts, and which views it picks for a
-// plug-in.
+// plug-in: ours as their catalogue entries say.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "framework/aeffect.h"
 #include "host/plot/chart.h"
 #include "host/plot/parameter_texts.h"
@@ -71,29 +73,21 @@ TEST(ParameterTexts, TheThresholdIsAParameterOfThatNameInDecibels) {
     EXPECT_FALSE(plot::thresholdDb({{"Ratio", "3.92", ":1"}}));
 }
 
-TEST(PlotViews, OurPluginsByUniqueIdAndASpectrogramForAnyOther) {
+TEST(PlotViews, OurPluginsByTheirCatalogueEntryAndASpectrogramForAnyOther) {
     using plot::View;
-    struct Case {
-        const char id[5];
-        std::vector<View> views;
+    const std::map<catalogue::PlotView, View> drawn = {
+        {catalogue::PlotView::frequencyResponse, View::frequencyResponse},
+        {catalogue::PlotView::decay, View::decay},
+        {catalogue::PlotView::dynamics, View::dynamics},
+        {catalogue::PlotView::spectrogram, View::spectrogram},
     };
-    const Case cases[] = {
-        {"Kq1g", {View::frequencyResponse}},
-        {"Kq1h", {View::frequencyResponse}},
-        {"Kq1j", {View::frequencyResponse}},
-        {"Kq2c", {View::decay}},
-        {"Kq5f", {View::decay}},
-        {"Kq1e", {View::decay, View::spectrogram}},
-        {"Kq0i", {View::dynamics}},
-        {"Kq0m", {View::dynamics}},
-        {"Kq4d", {View::spectrogram}},
-        {"Kq4b", {View::spectrogram}},
-        {"Kq4a", {View::spectrogram}},
-        {"Kq4n", {View::spectrogram}},
-        {"KqPk", {View::spectrogram}},
-        {"Zz9z", {View::spectrogram}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(plot::viewsFor(fourCharCode(c.id)), c.views) << c.id;
+    ASSERT_FALSE(catalogue::entries().empty());
+    for (const catalogue::Entry& entry : catalogue::entries()) {
+        std::vector<View> expected;
+        for (const catalogue::PlotView view : entry.plot) expected.push_back(drawn.at(view));
+        EXPECT_EQ(plot::viewsFor(fourCharCode(entry.uniqueId)), expected) << entry.deliverable;
+    }
+    EXPECT_EQ(plot::viewsFor(fourCharCode("Zz9z")), std::vector<View>{View::spectrogram});
 }
 
 TEST(ChartTicks, DecadesOnLogarithmicAxesAndRoundStepsOnLinearOnes) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "tests/realhost/flush_denormals.h"
 #include "tests/realhost/test_signal.h"
 #include "tests/support/plugin_fixture.h"
@@ -106,10 +107,13 @@ TEST_P(HostSession, FlushingDenormalsChangesNoAudibleSample) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, HostSession,
-                         testing::Values("simplechorus", "widechorus", "splitchorus", "sweepflanger", "flutterecho",
-                                         "fxchain", "ambience", "stagephaser", "paraeq", "graphiceq", "toneeq",
-                                         "leveler", "noisegate", "peaklimiter"),
+std::vector<std::string> deliverables() {
+    std::vector<std::string> names;
+    for (const catalogue::Entry& entry : catalogue::entries()) names.emplace_back(entry.deliverable);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, HostSession, testing::ValuesIn(deliverables()),
                          [](const testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace

@@ -6,8 +6,8 @@
 # Checks:
 #   identity  Ardour's scanner accepts the plug-in with the unique ID, inputs,
 #             outputs and processReplacing flag that our host reads from its
-#             record, and these are the deliverable's own
-#             (tests/realhost/plugin_identities.txt); without the flag Ardour
+#             record, and these are the deliverable's own (its entry in the
+#             build's catalogue, BUILD/catalogue/catalogue.txt); without the flag Ardour
 #             will not use the plug-in, so the renders are skipped;
 #   <case>    Ardour renders the test material through it (default program on
 #             a stereo and a mono track and at 48 kHz; every parameter low,
@@ -33,7 +33,7 @@ mkdir -p "$out"
 opfx=$build/bin/opfx
 replay=$build/bin/realhost_replay
 recorder=$build/testplugins/realhost_recorder.so
-identities=$here/../../tests/realhost/plugin_identities.txt
+identities=$build/catalogue/catalogue.txt
 seconds=2.5
 tail_seconds=1
 
@@ -44,7 +44,7 @@ tidy() {
 		${2:+! -name "$2"} -exec rm -rf {} +
 }
 
-# ---- identity: our record, the deliverable's table and Ardour's scanner agree
+# ---- identity: our record, the deliverable's catalogue entry and Ardour's scanner agree
 info=$("$opfx" info "$plugin" 2>&1) || { say FAIL "identity: opfx info cannot read it: $info"; exit 0; }
 uid=$(printf '%s\n' "$info" | sed -n 's/^unique ID *\([^ ]*\) .*/\1/p')
 ins=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) out/\1/p')
@@ -52,14 +52,14 @@ outs=$(printf '%s\n' "$info" | sed -n 's/^channels *\([0-9]*\) in, \([0-9]*\) ou
 params=$(printf '%s\n' "$info" | sed -n 's/^parameters *\([0-9]*\)$/\1/p')
 replacing=0
 printf '%s\n' "$info" | grep -q '^flags.*can-replacing' && replacing=1
-read -r want_uid want_ins want_outs < <(awk -v n="$name" '$1 == n { print $2, $3, $4 }' "$identities")
+read -r want_uid want_ins want_outs < <(awk -F '\t' -v n="$name" '$1 == n { print $2, $3, $4 }' "$identities")
 decimal() { # four-character code -> the signed 32-bit number Ardour prints
 	local code=$1 n=0 i
 	for i in 0 1 2 3; do n=$(( (n << 8) | $(printf '%d' "'${code:i:1}") )); done
 	echo $(( n >= 2147483648 ? n - 4294967296 : n ))
 }
 if [ -z "${want_uid:-}" ]; then
-	say FAIL "identity: $name is not in $(basename "$identities")"
+	say FAIL "identity: $name is not in $identities"
 elif [ "$uid $ins $outs" != "$want_uid $want_ins $want_outs" ]; then
 	say FAIL "identity: the record says $uid $ins in $outs out, the deliverable is $want_uid $want_ins in $want_outs out"
 else
