@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "tests/golden/golden_hashes.h"
 #include "tests/golden/golden_settings.h"
 #include "tests/golden/golden_signal.h"
@@ -153,6 +154,14 @@ TEST(GoldenHashTable, HoldsOneRowForEveryCaseAndNoOther) {
     std::set<std::string> cases;
     for (const GoldenCase& golden : goldenCases()) cases.insert(golden.name);
     EXPECT_EQ(rows, cases);
+}
+
+// A plug-in the catalogue knows but the settings leave out would go unpinned.
+TEST(GoldenHashTable, PinsEveryCataloguedPlugin) {
+    std::set<std::string_view> pinned;
+    for (const golden::GoldenSetting& setting : golden::goldenSettings()) pinned.insert(setting.plugin);
+    for (const catalogue::Entry& entry : catalogue::entries())
+        EXPECT_TRUE(pinned.contains(entry.deliverable)) << entry.deliverable << " has no golden settings";
 }
 
 // The input does what the cases rely on: near-silence on both sides of the 1e-8
