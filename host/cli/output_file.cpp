@@ -58,7 +58,7 @@ bool seekable(int descriptor) { return lseek(descriptor, 0, SEEK_CUR) >= 0; }
 void refuseExistingOutput(const fs::path& output, bool overwrite) { resolveOutput(output.string(), overwrite); }
 
 OutputFile::OutputFile(const std::string& output, int format, int channelsIn, int sampleRate, bool overwriteIn,
-                       Dither dither)
+                       Dither dither, bool plainWhenSmall)
     : name(output),
       target(resolveOutput(output, overwriteIn)),
       channels(channelsIn),
@@ -66,14 +66,14 @@ OutputFile::OutputFile(const std::string& output, int format, int channelsIn, in
       integers(storesIntegers(format)) {
     if (const int bits = pcmBits(format)) quantizer = std::make_unique<SampleQuantizer>(bits, dither);
     try {
-        open(format, sampleRate);
+        open(format, sampleRate, plainWhenSmall);
     } catch (...) {
         release();
         throw;
     }
 }
 
-void OutputFile::open(int format, int sampleRate) {
+void OutputFile::open(int format, int sampleRate, bool plainWhenSmall) {
     switch (target.kind) {
         case OutputKind::newFile:
         case OutputKind::replacedFile: {
@@ -128,6 +128,7 @@ void OutputFile::open(int format, int sampleRate) {
     file = sf_open_fd(work, SFM_WRITE, &info, SF_FALSE);
     if (!file) fail(sf_strerror(nullptr));
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (plainWhenSmall) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 OutputFile::~OutputFile() { release(); }

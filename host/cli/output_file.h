@@ -24,8 +24,9 @@ void refuseExistingOutput(const std::filesystem::path& output, bool overwrite);
 class OutputFile : public AudioSink {
 public:
     // Throws a processing error when the output cannot be opened.
+    // plainWhenSmall: an RF64 output that stays below 4 GiB keeps a plain WAV header.
     OutputFile(const std::string& output, int format, int channels, int sampleRate, bool overwrite,
-               Dither dither = Dither::none);
+               Dither dither = Dither::none, bool plainWhenSmall = false);
     ~OutputFile() override;  // removes the temporary file unless committed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -37,7 +38,7 @@ public:
     std::optional<std::int64_t> clipped() const;
 
 private:
-    void open(int format, int sampleRate);
+    void open(int format, int sampleRate, bool plainWhenSmall);
     void flush();
     void moveIntoPlace() const;
     void release();

@@ -56,6 +56,17 @@ std::string formatName(int major) {
     return "this format";
 }
 
+int bytesPerSample(int subtype) {
+    switch (subtype) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 4;
+    }
+}
+
 std::string extensionOf(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     return extension.empty() ? extension : extension.substr(1);
@@ -95,6 +106,24 @@ int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, con
                          " Hz as " + formatName(major));
     }
     return format;
+}
+
+SizedFormat fitOutputLength(int format, int channels, std::optional<std::int64_t> frames) {
+    const int major = format & SF_FORMAT_TYPEMASK;
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_AIFF) return {format, false, {}};
+    const int asRf64 = SF_FORMAT_RF64 | subtype;
+    if (!frames) return major == SF_FORMAT_WAV ? SizedFormat{asRf64, true, {}} : SizedFormat{format, false, {}};
+    // Room for the header and the chunks a writer may add, below the 32-bit sizes.
+    constexpr double kLargestPlain = 4294967295.0 - 1048576.0;
+    const double bytes = static_cast<double>(*frames) * channels * bytesPerSample(subtype);
+    if (bytes <= kLargestPlain) return {format, false, {}};
+    const std::string size = std::to_string(static_cast<long long>(bytes / 1073741824.0 + 0.5)) + " GiB";
+    if (major == SF_FORMAT_AIFF) {
+        throw usageError("the output may reach " + size +
+                         ", more than an AIFF file holds (4 GiB): write .wav (as RF64) or .flac");
+    }
+    return {asRf64, false, "the output may reach " + size + ", more than a plain WAV file holds: it is written as RF64"};
 }
 
 bool storesIntegers(int format) {

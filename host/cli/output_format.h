@@ -4,6 +4,7 @@
 // that format can hold it (24-bit otherwise).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,17 @@ struct OutputFormatRequest {
 // no known format, or a format that cannot hold the requested width or the channels.
 int chooseOutputFormat(const std::filesystem::path& output, int inputFormat, const OutputFormatRequest& request,
                        int channels, int sampleRate);
+
+// How an output of up to `frames` frames (none: a stream of unknown length) is written. A
+// WAV file that may pass 4 GiB, where its 32-bit sizes wrap, is written as RF64 and says
+// so in the notice; a stream of unknown length is written as RF64 that keeps a plain WAV
+// header while it stays below 4 GiB. An AIFF file that may pass 4 GiB is refused.
+struct SizedFormat {
+    int format;
+    bool plainWhenSmall = false;
+    std::string notice;
+};
+SizedFormat fitOutputLength(int format, int channels, std::optional<std::int64_t> frames);
 
 // Whether samples are stored as integers, which cannot hold NaN or infinity.
 bool storesIntegers(int format);

@@ -84,6 +84,17 @@ Dither ditherFor(int format, const RenderOptions& options) {
     return bits > 0 && bits < 24 ? Dither::tpdf : Dither::none;
 }
 
+// The most frames the output can have: the input as its header announces it (a stream of
+// unknown length gives none) and the longest tail.
+std::optional<std::int64_t> longestOutputOf(const SoundFileReader& input, const TailRule& tail,
+                                            const std::string& inputName) {
+    if (isStandardStream(inputName)) {
+        if (input.announcedFrames() <= 0) return std::nullopt;
+        return tail.longestOutput(input.announcedFrames());
+    }
+    return tail.longestOutput(std::max(input.announcedFrames(), input.frames()));
+}
+
 void checkLength(const SoundFileReader& input, bool strict) {
     if (input.framesRead() >= input.announcedFrames()) return;
     const std::string text = input.name() + " ends after " + std::to_string(input.framesRead()) + " of the " +
@@ -126,8 +137,11 @@ int runRender(const RenderOptions& options) {
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
     refuseExistingOutput(options.output, options.overwrite);
     const int outputChannels = plugin->numOutputs() * channels.instances();
-    const int format =
-        chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate());
+    const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
+                                              : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
+    const SizedFormat format = fitOutputLength(
+        chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate()),
+        outputChannels, longestOutputOf(input, tail, options.input));
     if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
 
     const auto more = moreInstances(*plugin, channels.instances());
@@ -135,10 +149,9 @@ int runRender(const RenderOptions& options) {
     for (const auto& each : more) instances.push_back(each.get());
     for (host::Plugin* each : instances)
         preparePlugin(*each, input.sampleRate(), options.blockFrames, options.program, parameters);
-    const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
-                                              : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
-    OutputFile output(options.output, format, outputChannels, input.sampleRate(), options.overwrite,
-                      ditherFor(format, options));
+    OutputFile output(options.output, format.format, outputChannels, input.sampleRate(), options.overwrite,
+                      ditherFor(format.format, options), format.plainWhenSmall);
+    if (!format.notice.empty()) std::fprintf(stderr, "opfx: note: %s\n", format.notice.c_str());
     if (const std::string notice = channels.notice(); !notice.empty())
         std::fprintf(stderr, "opfx: note: %s\n", notice.c_str());
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);

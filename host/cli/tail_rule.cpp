@@ -28,6 +28,11 @@ TailRule TailRule::untilSilent(std::int32_t uniqueId, int sampleRate) {
     return TailRule(std::nullopt, framesOf(seconds, sampleRate), framesOf(kCapSeconds, sampleRate));
 }
 
+std::int64_t TailRule::longestOutput(std::int64_t inputFrames) const {
+    if (fixedFrames) return inputFrames + *fixedFrames;
+    return inputFrames + (silenceFrames == 0 ? 0 : capFrames);
+}
+
 std::int64_t TailRule::outputEnd(std::int64_t inputFrames, std::int64_t lastAudibleFrame) const {
     if (fixedFrames) return inputFrames + *fixedFrames;
     if (silenceFrames == 0) return inputFrames;

@@ -20,6 +20,9 @@ public:
     // frame so far that was not silent (-1 for none).
     std::int64_t outputEnd(std::int64_t inputFrames, std::int64_t lastAudibleFrame) const;
 
+    // The longest output the rule can give for an input of that length.
+    std::int64_t longestOutput(std::int64_t inputFrames) const;
+
     static constexpr float kSilence = 1e-5f;  // -100 dBFS
 
 private:

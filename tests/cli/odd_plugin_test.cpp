@@ -103,7 +103,7 @@ TEST(RenderLatency, IsCompensatedByDefaultAndKeptOnRequest) {
 
 TEST(RenderChannels, MixingToAMonoInputIsNoted) {
     TempFolder folder;
-    writeAudio(folder / "in.wav", clicks(600), kRate);
+    writeAudio(folder / "in.wav", clicks(3000), kRate);
     const Outcome mixed =
         runOpfx({"render", kOdd, folder / "in.wav", folder / "mix.wav", "--tail", "0", "--mix"});
     ASSERT_EQ(mixed.status, 0) << mixed.err;
