@@ -5,7 +5,7 @@
 # (Ardour) has its own command: tools/realhost-check.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup-debian.sh
+tools/setup-debian.sh --tests
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== normal build"

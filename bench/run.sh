@@ -5,7 +5,7 @@
 #   bench/run.sh [benchmark flags...]     e.g. --benchmark_min_time=0.2
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-debian.sh
+tools/setup-debian.sh --tests
 build=build-release
 tools/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DOPFX_BUILD_BENCH=ON -DOPFX_BUILD_TESTS=OFF
 mkdir -p out/bench

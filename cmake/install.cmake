@@ -1,14 +1,19 @@
-# Installed plug-ins go where Linux hosts look for them: ~/.vst for a user
-# install (the default), <prefix>/lib/vst for a system install
-# (configure with -DOPFX_SYSTEM_INSTALL=ON, then cmake --install build --prefix /usr/local).
-# The command-line host goes to ~/.local/bin or <prefix>/bin alike.
+# Installed plug-ins go where Linux hosts look for them. Every destination lies
+# below the install prefix, so `cmake --install build --prefix P` and DESTDIR
+# decide at install time where files land:
+#   user install (the default): the prefix defaults to the home folder, plug-ins
+#     to <prefix>/.vst and the command-line host to <prefix>/.local/bin;
+#   system install (-DOPFX_SYSTEM_INSTALL=ON): <prefix>/lib/vst and <prefix>/bin.
 option(OPFX_SYSTEM_INSTALL "Install plug-ins to <prefix>/lib/vst instead of ~/.vst" OFF)
 if(OPFX_SYSTEM_INSTALL)
   set(OPFX_VST_DESTINATION lib/vst)
   set(OPFX_TOOL_DESTINATION bin)
 else()
-  set(OPFX_VST_DESTINATION "$ENV{HOME}/.vst")
-  set(OPFX_TOOL_DESTINATION "$ENV{HOME}/.local/bin")
+  if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
+    set(CMAKE_INSTALL_PREFIX "$ENV{HOME}" CACHE PATH "Install prefix: the home folder for a user install" FORCE)
+  endif()
+  set(OPFX_VST_DESTINATION .vst)
+  set(OPFX_TOOL_DESTINATION .local/bin)
 endif()
 get_property(opfx_plugins GLOBAL PROPERTY OPFX_PLUGINS)
 if(opfx_plugins)

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tools and the tests need, when
-# they are missing. Uses sudo when not run as root.
+# Installs the Debian 12 packages the build and the demo need, when they are
+# missing, and with --tests also those of the tests: tools/setup-debian.sh [--tests].
+# Uses sudo when not run as root.
 set -euo pipefail
 
+# What the build, the command-line host and the demo need.
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libbenchmark-dev          # tests and benchmarks
   libsndfile1-dev libcli11-dev           # command-line host: audio files, arguments
   libfftw3-dev libcairo2-dev             # response plots
-  clang libclang-rt-14-dev               # fuzzing and the thread sanitizer
   fonts-dejavu-core                      # the text in the plots
-  locales-all                            # texts are checked under a decimal-comma locale
-  sox                                    # side-by-side benchmark
-  dpf-plugins-vst lsp-plugins-vst        # other makers' plug-ins the host is tested with
-  dragonfly-reverb-vst zam-plugins
 )
+# With --tests, also what the tests, the robustness checks and the benchmarks need.
+if [ "${1:-}" = --tests ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev        # tests and benchmarks
+    clang libclang-rt-14-dev             # fuzzing and the thread sanitizer
+    locales-all                          # texts are checked under a decimal-comma locale
+    sox                                  # side-by-side benchmark
+    dpf-plugins-vst lsp-plugins-vst      # other makers' plug-ins the host is tested with
+    dragonfly-reverb-vst zam-plugins
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
