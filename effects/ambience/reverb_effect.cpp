@@ -17,20 +17,13 @@ constexpr int kChunkFrames = 64;
 }  // namespace
 
 ReverbEffect::ReverbEffect(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kDefaultProgram) {
+    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq2c"));
     setCanMono(true);
     reserveLines();
     setProgram(0);
-}
-
-void ReverbEffect::setParameter(std::int32_t index, float v) {
-    if (index < 0 || index >= kParameterCount) return;
-    programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
-    publishParameter(index, v);
 }
 
 void ReverbEffect::applyParameter(std::int32_t index, float v) {
@@ -73,43 +66,11 @@ void ReverbEffect::applyHighDamp(float v) {
     for (int i = 0; i < kCombCount; ++i) combs[i].setHighDamp(v + i * step);
 }
 
-float ReverbEffect::getParameter(std::int32_t index) { return parameterValue(index); }
-
-void ReverbEffect::setProgram(std::int32_t program) {
-    curProgram = program;
-    const ReverbProgram& values = programs[program];
-    for (std::int32_t index : kProgramApplyOrder)
-        setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
-}
-
-void ReverbEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-
-void ReverbEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void ReverbEffect::getParameterName(std::int32_t index, char* text) {
-    if (index >= 0 && index < kParameterCount) copyText(text, kParameters[static_cast<std::size_t>(index)].name);
-}
-
+// Unlike the table's own answer, an index outside the table is still labelled: with the
+// percent label most of the parameters carry.
 void ReverbEffect::getParameterLabel(std::int32_t index, char* label) {
-    const bool known = index >= 0 && index < kParameterCount;
-    copyText(label, known ? kParameters[static_cast<std::size_t>(index)].label : kFallbackLabel);
-}
-
-// The texts follow from the published values alone, never from what the
-// processing side is changing.
-void ReverbEffect::getParameterDisplay(std::int32_t index, char* text) {
-    if (index < 0 || index >= kParameterCount) return;
-    const float v = parameterValue(index);
-    switch (kParameters[static_cast<std::size_t>(index)].display) {
-        case DisplayRule::feet: fixed2Text(200.0 * v, text); break;
-        case DisplayRule::seconds: fixed2Text(decaySeconds(v), text); break;
-        case DisplayRule::cutoffHz:
-            if (OnePoleLowPass::bypassesAt(lpCutHz(v))) copyText(text, kOffText);
-            else intText("  %5d", wholeHertz(lpCutHz(v)), text);
-            break;
-        case DisplayRule::percent: percentText(v, text); break;
-        case DisplayRule::milliseconds: fixed2Text(100.0 * v, text); break;
-    }
+    if (isParameter(index)) DeclaredEffect::getParameterLabel(index, label);
+    else copyText(label, kFallbackLabel);
 }
 
 void ReverbEffect::suspend() { clearSignal(); }

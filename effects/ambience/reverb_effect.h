@@ -22,24 +22,16 @@
 #include "effects/ambience/damped_comb.h"
 #include "effects/ambience/diffusion_allpass.h"
 #include "effects/ambience/reverb_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class ReverbEffect : public EffectBase {
+class ReverbEffect : public DeclaredEffect<reverb::ReverbProgram> {
 public:
     explicit ReverbEffect(audioMasterCallback host);
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
     void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
 
@@ -51,8 +43,6 @@ private:
     void reserveLines();
     void clearSignal();
     void clearLostSignal();
-
-    ProgramStore<reverb::ReverbProgram> programs;
 
     // The settings the processing loop reads.
     float erLevel = 0.0f;

@@ -1,21 +1,12 @@
 // The reverb's parameters, program record and network constants.
-//
-//   0 Size       comb loop times, s = 0.2·v s for the first comb, up to 1.4375·s   "  %.2f" of 200·v (feet)
-//   1 RevT       decay time T = 45·v² s                                          "  %.2f" of T
-//   2 LP Cut     input low-pass at 100 + 9900·v² Hz, off above 9999 Hz           "    Off  " or "  %5d"
-//   3 HpDamp     comb high damping kA, spread over the eight combs               percentage
-//   4 LpDamp     comb low damping kB                                             percentage
-//   5 ER Level   gain of the early-reflection sum                                percentage
-//   6 ER Spread  tap delays, 0 to 100 ms                                         "  %.2f" of 100·v (ms)
-//   7 Density    weight of comb group B (combs 4 to 7)                           percentage
-//   8 Diffusion  all-pass coefficients, 0.4 + 0.4·v left, 0.4 + 0.42·v right     percentage
-//   9 Swirl      depth of the swept delay, up to ± half its centre               percentage
-//  10 Space      right all-pass delay, 6 ms down to 3 ms (left: 6 ms)            percentage
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "dsp/one_pole_filter.h"
+#include "framework/parameter_declaration.h"
 
 namespace reverb {
 
@@ -33,28 +24,6 @@ enum Parameter : std::int32_t {
     kSpace,
     kParameterCount
 };
-
-enum class DisplayRule { feet, seconds, cutoffHz, percent, milliseconds };
-
-struct ParameterInfo {
-    const char* name;
-    const char* label;
-    DisplayRule display;
-};
-
-inline constexpr std::array<ParameterInfo, kParameterCount> kParameters{{
-    {"    Size  ", "   Feet ", DisplayRule::feet},
-    {" RevT ", " Secs  ", DisplayRule::seconds},
-    {" LP Cut ", "    Hz", DisplayRule::cutoffHz},
-    {" HpDamp ", "    % ", DisplayRule::percent},
-    {" LpDamp ", "    % ", DisplayRule::percent},
-    {" ER Level ", "   Hz", DisplayRule::percent},
-    {" ER Spread ", "  mSec ", DisplayRule::milliseconds},
-    {" Density  ", "    % ", DisplayRule::percent},
-    {" Diffusion ", "    %  ", DisplayRule::percent},
-    {" Swirl ", "    % ", DisplayRule::percent},
-    {" Space ", "    % ", DisplayRule::percent},
-}};
 
 // What the label of an index outside the table reads.
 inline constexpr const char* kFallbackLabel = "    % ";
@@ -74,22 +43,12 @@ struct ReverbProgram {
     char name[24];
 };
 
-// The record field each parameter is stored in, by parameter index.
-inline constexpr std::array<float ReverbProgram::*, kParameterCount> kProgramField{
-    &ReverbProgram::size,     &ReverbProgram::revT,      &ReverbProgram::lpCut,   &ReverbProgram::hpDamp,
-    &ReverbProgram::lpDamp,   &ReverbProgram::erLevel,   &ReverbProgram::erSpread, &ReverbProgram::density,
-    &ReverbProgram::diffusion, &ReverbProgram::swirl,    &ReverbProgram::space};
-
 inline constexpr std::int32_t kProgramCount = 32;
 
 // Every program starts as this one.
 inline constexpr ReverbProgram kDefaultProgram{
     // size revT   hpDamp lpDamp erLevel erSpread swirl space  diffusion density lpCut  name
     0.4f,  0.33f, 0.45f, 0.05f, 0.2f,   0.8f,    0.1f, 0.85f, 0.8f,     0.8f,   0.45f, "Nice Hall"};
-
-// The order in which a program's values are applied.
-inline constexpr std::array<std::int32_t, kParameterCount> kProgramApplyOrder{
-    kSize, kRevT, kHpDamp, kLpDamp, kSwirl, kSpace, kLpCut, kDensity, kDiffusion, kErLevel, kErSpread};
 
 // The network.
 inline constexpr int kCombCount = 8;  // 0 to 3 group A, 4 to 7 group B
@@ -115,5 +74,40 @@ inline float tapDelayMs(int tap, float v) {
 }
 inline constexpr float kLeftAllpassMs = 6.0f;
 inline float rightAllpassMs(float v) { return static_cast<float>((0.006 - 0.003 * v) * 1000.0); }
+
+// Each parameter once: texts, record field, the number its display shows and its rule.
+inline constexpr ParameterDeclaration<ReverbProgram> kParameters[kParameterCount] = {
+    // comb loop times from 0.2·v s; shown as 200·v feet
+    {"    Size  ", "   Feet ", &ReverbProgram::size, DisplayRule::number,
+     [](float v, float) -> double { return 200.0 * v; }},
+    // the decay time
+    {" RevT ", " Secs  ", &ReverbProgram::revT, DisplayRule::number,
+     [](float v, float) -> double { return decaySeconds(v); }},
+    // the input low-pass
+    {" LP Cut ", "    Hz", &ReverbProgram::lpCut, DisplayRule::cornerOrOff,
+     [](float v, float) -> double { return lpCutHz(v); },
+     [](float v) { return OnePoleLowPass::bypassesAt(lpCutHz(v)); }},
+    // the combs' high damping, spread over the eight combs
+    {" HpDamp ", "    % ", &ReverbProgram::hpDamp, DisplayRule::percent},
+    // the combs' low damping
+    {" LpDamp ", "    % ", &ReverbProgram::lpDamp, DisplayRule::percent},
+    // the gain of the early-reflection sum
+    {" ER Level ", "   Hz", &ReverbProgram::erLevel, DisplayRule::percent},
+    // the tap delays, 0 to 100 ms
+    {" ER Spread ", "  mSec ", &ReverbProgram::erSpread, DisplayRule::number,
+     [](float v, float) -> double { return 100.0 * v; }},
+    // the weight of comb group B
+    {" Density  ", "    % ", &ReverbProgram::density, DisplayRule::percent},
+    // the all-pass coefficients, 0.4 + 0.4·v left, 0.4 + 0.42·v right
+    {" Diffusion ", "    %  ", &ReverbProgram::diffusion, DisplayRule::percent},
+    // the depth of the swept delay, up to ± half its centre
+    {" Swirl ", "    % ", &ReverbProgram::swirl, DisplayRule::percent},
+    // the right all-pass delay, 6 ms down to 3 ms (the left one keeps 6 ms)
+    {" Space ", "    % ", &ReverbProgram::space, DisplayRule::percent},
+};
+
+// The order in which selecting a program pushes its values through setParameter.
+inline constexpr std::int32_t kProgramPushOrder[kParameterCount] = {
+    kSize, kRevT, kHpDamp, kLpDamp, kSwirl, kSpace, kLpCut, kDensity, kDiffusion, kErLevel, kErSpread};
 
 }  // namespace reverb

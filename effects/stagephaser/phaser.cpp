@@ -8,25 +8,11 @@
 #include "dsp/pi.h"
 #include "dsp/silence.h"
 #include "effects/stagephaser/second_chain_pass.h"
-#include "framework/display.h"
 #include "framework/output_mode.h"
 
 using namespace phaser;
 
 namespace {
-
-
-// The settings' laws, shared by the processing side and the displays.
-float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
-
-// floor(count·v), with v = 1.0 taken as 0.999 so that the top choice is reached.
-// A value beyond 0..1 (or not a number) lands on the nearest end.
-int choiceIndex(float v, int count) {
-    const double position = v == 1.0f ? 0.999 : static_cast<double>(v);
-    const double index = std::floor(count * position);
-    if (!(index > 0.0)) return 0;
-    return index >= count - 1 ? count - 1 : static_cast<int>(index);
-}
 
 // The all-pass coefficient for a prewarp value ω.
 float coefficientOf(float omega) {
@@ -43,8 +29,7 @@ void storeNothing(float& output) {
 }  // namespace
 
 Phaser::Phaser(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kDefaultProgram) {
+    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("KqPk"));
@@ -52,15 +37,11 @@ Phaser::Phaser(audioMasterCallback host)
     setProgram(0);
 }
 
-// Any call, even with an index outside the table, has the sweep constants worked
-// out again at the next block: such an index republishes a setting unchanged.
+// Unlike the table's own answer, an index outside the table is not ignored: it republishes
+// Dry unchanged, so that any call has the sweep constants worked out again at the next block.
 void Phaser::setParameter(std::int32_t index, float v) {
-    if (index < 0 || index >= kParameterCount) {
-        publishParameter(kDry, parameterValue(kDry));
-        return;
-    }
-    programs[curProgram].*kProgramField[static_cast<std::size_t>(index)] = v;
-    publishParameter(index, v);
+    if (isParameter(index)) DeclaredEffect::setParameter(index, v);
+    else publishParameter(kDry, parameterValue(kDry));
 }
 
 void Phaser::applyParameter(std::int32_t index, float v) {
@@ -75,45 +56,6 @@ void Phaser::applyParameter(std::int32_t index, float v) {
         case kMode: modeIndex = choiceIndex(v, kModeCount); break;
         case kStages: stageIndex = choiceIndex(v, kStageChoices); break;
         default: break;
-    }
-}
-
-float Phaser::getParameter(std::int32_t index) { return parameterValue(index); }
-
-void Phaser::setProgram(std::int32_t program) {
-    curProgram = program;
-    const PhaserProgram& values = programs[program];
-    for (std::int32_t index : kProgramApplyOrder)
-        setParameter(index, values.*kProgramField[static_cast<std::size_t>(index)]);
-}
-
-void Phaser::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-
-void Phaser::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void Phaser::getParameterName(std::int32_t index, char* text) {
-    if (index >= 0 && index < kParameterCount) copyText(text, kParameters[static_cast<std::size_t>(index)].name);
-}
-
-void Phaser::getParameterLabel(std::int32_t index, char* label) {
-    if (index >= 0 && index < kParameterCount) copyText(label, kParameters[static_cast<std::size_t>(index)].label);
-}
-
-// The texts follow from the published values alone, never from what the
-// processing side is changing.
-void Phaser::getParameterDisplay(std::int32_t index, char* text) {
-    if (index < 0 || index >= kParameterCount) return;
-    const float v = parameterValue(index);
-    switch (kParameters[static_cast<std::size_t>(index)].display) {
-        case DisplayRule::percentOfValue: percentText(v, text); break;
-        case DisplayRule::percentOfFeedback: percentText(feedbackGainOf(v), text); break;
-        case DisplayRule::rateHz: fixed2Text(5.0 * v, text); break;
-        case DisplayRule::modeChoice:
-            copyText(text, kModeTexts[static_cast<std::size_t>(choiceIndex(v, kModeCount))]);
-            break;
-        case DisplayRule::stagesChoice:
-            copyText(text, kStageTexts[static_cast<std::size_t>(choiceIndex(v, kStageChoices))]);
-            break;
     }
 }
 

@@ -22,24 +22,16 @@
 
 #include "effects/stagephaser/allpass_chain.h"
 #include "effects/stagephaser/phaser_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class Phaser : public EffectBase {
+class Phaser : public DeclaredEffect<phaser::PhaserProgram> {
 public:
     explicit Phaser(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
 
 private:
@@ -50,8 +42,6 @@ private:
     void runSections(float** inputs, float** outputs, std::int32_t sampleFrames);
     void computeSweep();
     void clearLostState();
-
-    ProgramStore<phaser::PhaserProgram> programs;
 
     // The settings as the processing side holds them.
     float dryValue = 0.0f;

@@ -1,40 +1,15 @@
 // The phaser's parameters and program record.
-//
-//   0 Dry       dry gain, v                      percentage of v
-//   1 Wet       wet gain, v                      percentage of v
-//   2 Center    sweep floor, 1000·v Hz           percentage of v
-//   3 FeedBack  gain 2v − 1 after section 4      percentage of 2v − 1
-//   4 Depth     sweep range, 10·v octaves        percentage of v
-//   5 Rate      sweep rate, 5·v Hz               "  %.2f" of 5·v
-//   6 Mode      IN, OUT, Bi-Phase: floor(3·v)    choice text
-//   7 Stages    2, 4, 6, 8 sections: floor(4·v)  choice text
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+
+#include "framework/parameter_declaration.h"
 
 namespace phaser {
 
 enum Parameter : std::int32_t { kDry, kWet, kCenter, kFeedback, kDepth, kRate, kMode, kStages, kParameterCount };
-
-enum class DisplayRule { percentOfValue, percentOfFeedback, rateHz, modeChoice, stagesChoice };
-
-struct ParameterInfo {
-    const char* name;
-    const char* label;
-    DisplayRule display;
-};
-
-inline constexpr std::array<ParameterInfo, kParameterCount> kParameters{{
-    {" Dry  ", "    %  ", DisplayRule::percentOfValue},
-    {" Wet ", "    % ", DisplayRule::percentOfValue},
-    {" Center  ", " Adjust  ", DisplayRule::percentOfValue},
-    {"FeedBack", "    %", DisplayRule::percentOfFeedback},
-    {" Depth ", "    % ", DisplayRule::percentOfValue},
-    {" Rate", "   Hz", DisplayRule::rateHz},
-    {"  Mode ", "  Mode ", DisplayRule::modeChoice},
-    {"  Stages ", "  Stages ", DisplayRule::stagesChoice},
-}};
 
 enum StereoMode : int { kModeIn, kModeOut, kModeBiPhase, kModeCount };
 inline constexpr std::array<const char*, kModeCount> kModeTexts{"    IN  ", "   OUT   ", " Bi-Phase    "};
@@ -55,11 +30,6 @@ struct PhaserProgram {
     char name[24];
 };
 
-// The record field each parameter is stored in, by parameter index.
-inline constexpr std::array<float PhaserProgram::*, kParameterCount> kProgramField{
-    &PhaserProgram::dry,   &PhaserProgram::wet,  &PhaserProgram::center, &PhaserProgram::feedback,
-    &PhaserProgram::depth, &PhaserProgram::rate, &PhaserProgram::mode,   &PhaserProgram::stages};
-
 inline constexpr std::int32_t kProgramCount = 32;
 
 // Every program starts as this one: OUT mode, 4 sections, 100 Hz, 4 octaves, 0.5 Hz.
@@ -67,8 +37,41 @@ inline constexpr PhaserProgram kDefaultProgram{
     // dry wet   center feedback depth rate  mode  stages name
     0.0f, 0.6f, 0.1f,  0.7f,    0.4f, 0.1f, 0.5f, 0.4f,  "Default"};
 
-// The order in which a program's values are applied.
-inline constexpr std::array<std::int32_t, kParameterCount> kProgramApplyOrder{kCenter, kFeedback, kRate, kDepth,
-                                                                               kWet,    kDry,      kMode, kStages};
+// The settings' laws, shared by the processing side and the displays.
+inline float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
+
+// floor(count·v), with v = 1.0 taken as 0.999 so that the top choice is reached.
+// A value beyond 0..1 (or not a number) lands on the nearest end.
+inline int choiceIndex(float v, int count) {
+    const double position = v == 1.0f ? 0.999 : static_cast<double>(v);
+    const double index = std::floor(count * position);
+    if (!(index > 0.0)) return 0;
+    return index >= count - 1 ? count - 1 : static_cast<int>(index);
+}
+
+// Each parameter once: texts, record field, the number its display shows and its rule.
+inline constexpr ParameterDeclaration<PhaserProgram> kParameters[kParameterCount] = {
+    // the dry and wet gains
+    {" Dry  ", "    %  ", &PhaserProgram::dry, DisplayRule::percent},
+    {" Wet ", "    % ", &PhaserProgram::wet, DisplayRule::percent},
+    // the sweep floor, 1000·v Hz
+    {" Center  ", " Adjust  ", &PhaserProgram::center, DisplayRule::percent},
+    // the gain taken back after section 4
+    {"FeedBack", "    %", &PhaserProgram::feedback, DisplayRule::percent,
+     [](float v, float) -> double { return feedbackGainOf(v); }},
+    // the sweep range, 10·v octaves
+    {" Depth ", "    % ", &PhaserProgram::depth, DisplayRule::percent},
+    // the sweep rate, 5·v Hz
+    {" Rate", "   Hz", &PhaserProgram::rate, DisplayRule::number, [](float v, float) -> double { return 5.0 * v; }},
+    {"  Mode ", "  Mode ", &PhaserProgram::mode, DisplayRule::choice,
+     [](float v, float) -> double { return choiceIndex(v, kModeCount); }, nullptr, kModeTexts},
+    // 2, 4, 6 or 8 sections
+    {"  Stages ", "  Stages ", &PhaserProgram::stages, DisplayRule::choice,
+     [](float v, float) -> double { return choiceIndex(v, kStageChoices); }, nullptr, kStageTexts},
+};
+
+// The order in which selecting a program pushes its values through setParameter.
+inline constexpr std::int32_t kProgramPushOrder[kParameterCount] = {kCenter, kFeedback, kRate, kDepth,
+                                                                    kWet,    kDry,      kMode, kStages};
 
 }  // namespace phaser
