@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/cli/option_checks.h"
 #include "host/cli/audio_comparison.h"
 #include "host/cli/command_error.h"
 #include "host/cli/commands.h"
@@ -71,7 +72,7 @@ void addDiffCommand(CLI::App& app, CommandRun& selected) {
     command->add_option("A", options->a, "First audio file")->required();
     command->add_option("B", options->b, "Second audio file")->required();
     command->add_option("--tolerance", options->tolerance, "Largest difference of a sample taken as equal (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(numberFromZero("the tolerance"));
     command->callback([&selected, options] { selected = [options] { return runDiff(*options); }; });
 }
 

@@ -61,9 +61,24 @@ int main(int argc, char** argv) {
     opfx::addDiffCommand(app, selected);
     opfx::addPlotCommand(app, selected);
 
+    // "opfx help [COMMAND]" prints what "opfx [COMMAND] --help" prints.
+    if (argc >= 2 && std::string(argv[1]) == "help") {
+        if (argc == 2) {
+            std::fputs(app.help().c_str(), stdout);
+            return opfx::exitSuccess;
+        }
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (command->get_name() == argv[2]) {
+                std::fputs(command->help(app.get_name()).c_str(), stdout);
+                return opfx::exitSuccess;
+            }
+        }
+        return fail(opfx::exitUsage, std::string("help: unknown command '") + argv[2] +
+                                         "' (commands: list, info, render, demo, diff, plot)");
+    }
     if (std::string word; unknownCommand(app, argc, argv, word)) {
         return fail(opfx::exitUsage,
-                    "unknown command '" + word + "' (commands: list, info, render, demo, diff, plot; see opfx --help)");
+                    "unknown command '" + word + "' (commands: list, info, render, demo, diff, plot, help; see opfx --help)");
     }
     try {
         app.parse(argc, argv);

@@ -133,6 +133,10 @@ void OutputFile::open(int format, int sampleRate, bool plainWhenSmall) {
 
 OutputFile::~OutputFile() { release(); }
 
+void OutputFile::setTags(const std::vector<std::pair<int, std::string>>& tags) {
+    for (const auto& [type, text] : tags) sf_set_string(file, type, text.c_str());
+}
+
 void OutputFile::release() {
     if (file) sf_close(file);
     file = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cli/audio_stream.h"
@@ -34,6 +35,8 @@ public:
     // NaN and infinite samples are written as 0 to integer formats.
     void write(const float* interleaved, std::int64_t count) override;
     void commit();
+    // Writes the tags the output's format holds, before any audio; the others are dropped.
+    void setTags(const std::vector<std::pair<int, std::string>>& tags);
     // Samples clamped to the range of an integer PCM output; none for floats.
     std::optional<std::int64_t> clipped() const;
 

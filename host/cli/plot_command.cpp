@@ -1,3 +1,4 @@
+#include "host/cli/option_checks.h"
 #include "host/cli/plot_command.h"
 
 #include <CLI/CLI.hpp>
@@ -91,7 +92,8 @@ void addPlotCommand(CLI::App& app, CommandRun& selected) {
     command->footer(kPlotFooter);
     command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
     command->add_option("OUT", options->output, "Image file to write (.png)")->required();
-    command->add_option("--program", options->program, "Program to select (from 0)")->check(CLI::NonNegativeNumber);
+    command->add_option("--program", options->program, "Program to select (from 0)")
+        ->check(wholeNumberFromZero("the program"));
     command
         ->add_option("--param,-p", options->parameters,
                      "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "

@@ -1,5 +1,6 @@
 #include "host/cli/progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,12 @@ std::string meter(float peak) {
            std::string(static_cast<std::size_t>(kMeterWidth - lit), ' ');
 }
 
+// Columns of the terminal on standard error; 0 when it does not say.
+std::size_t terminalColumns() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 }  // namespace
 
 ProgressBar::ProgressBar(std::string labelIn) : label(std::move(labelIn)) {}
@@ -48,9 +55,14 @@ void ProgressBar::update(const ProgressState& state) {
         : state.inputFraction > 0.0
             ? minutesAndSeconds(state.elapsedSeconds * (1.0 - state.inputFraction) / state.inputFraction) + " left"
             : "";
-    std::fprintf(stderr, "\r\033[K%s [%s] %3d%%  %s elapsed  %s  [%s]%s", label.c_str(), bar.c_str(),
-                 static_cast<int>(state.inputFraction * 100.0), minutesAndSeconds(state.elapsedSeconds).c_str(),
-                 remaining.c_str(), meter(heldPeak).c_str(), state.clipped ? " CLIP" : "");
+    char line[512];
+    std::snprintf(line, sizeof line, "%s [%s] %3d%%  %s elapsed  %s  [%s]%s", label.c_str(), bar.c_str(),
+                  static_cast<int>(state.inputFraction * 100.0), minutesAndSeconds(state.elapsedSeconds).c_str(),
+                  remaining.c_str(), meter(heldPeak).c_str(), state.clipped ? " CLIP" : "");
+    // A line as wide as the terminal would wrap, and each redraw would then start a new line.
+    std::string shown = line;
+    if (const std::size_t columns = terminalColumns(); columns > 0 && shown.size() >= columns) shown.resize(columns - 1);
+    std::fprintf(stderr, "\r\033[K%s", shown.c_str());
     std::fflush(stderr);
     heldPeak = 0.0f;
 }

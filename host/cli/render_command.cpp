@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/cli/option_checks.h"
 #include "host/cli/command_error.h"
 #include "host/cli/commands.h"
 #include "host/cli/crash_guard.h"
@@ -152,6 +153,7 @@ int runRender(const RenderOptions& options) {
     OutputFile output(options.output, format.format, outputChannels, input.sampleRate(), options.overwrite,
                       ditherFor(format.format, options), format.plainWhenSmall);
     if (!format.notice.empty()) std::fprintf(stderr, "opfx: note: %s\n", format.notice.c_str());
+    output.setTags(input.tags());
     if (const std::string notice = channels.notice(); !notice.empty())
         std::fprintf(stderr, "opfx: note: %s\n", notice.c_str());
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
@@ -183,12 +185,15 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
     command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
     command->add_option("IN", options->input, "Input audio file (WAV, AIFF, FLAC...), - for standard input")->required();
     command->add_option("OUT", options->output, "Output audio file, - for standard output")->required();
-    command->add_option("--program", options->program, "Program to select (from 0)")->check(CLI::NonNegativeNumber);
+    command->add_option("--program", options->program, "Program to select (from 0)")
+        ->check(wholeNumberFromZero("the program"));
     command
         ->add_option("--param,-p", options->parameters,
                      "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "
-                     "surrounding blanks; may be repeated")
-        ->allow_extra_args(false);
+                     "surrounding blanks; one per -p, repeat -p for more")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("NAME=VALUE");
     command->add_option("--block", options->blockFrames, "Frames per processing call (default 512)")
         ->check(CLI::Range(1, 1 << 20));
     command
@@ -220,7 +225,7 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
     command
         ->add_option("--timeout", options->timeoutSeconds,
                      "Stop with exit status 2 and no output when the render takes longer (seconds)")
-        ->check(CLI::PositiveNumber);
+        ->check(numberFromZero("the timeout", true));
     command->add_flag("--strict", options->strict, "An input shorter than its header announces is an error");
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
     command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");

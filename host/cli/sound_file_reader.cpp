@@ -41,6 +41,14 @@ void SoundFileReader::checkShape() {
     }
 }
 
+std::vector<std::pair<int, std::string>> SoundFileReader::tags() const {
+    std::vector<std::pair<int, std::string>> found;
+    for (int type = SF_STR_FIRST; type <= SF_STR_LAST; ++type) {
+        if (const char* text = sf_get_string(file, type)) found.emplace_back(type, text);
+    }
+    return found;
+}
+
 std::string SoundFileReader::name() const { return path == "-" ? "standard input" : path.string(); }
 
 SoundFileReader::~SoundFileReader() { sf_close(file); }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cli/audio_stream.h"
@@ -30,6 +31,8 @@ public:
     // The length the header announces, which a cut-off file does not reach.
     std::int64_t announcedFrames() const { return announced; }
     std::string name() const;  // for messages
+    // The file's tags (title, artist, ...) as libsndfile's string types and texts.
+    std::vector<std::pair<int, std::string>> tags() const;
 
 private:
     void checkShape();

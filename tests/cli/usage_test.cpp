@@ -1,0 +1,85 @@
+// What a user meets around a render: `opfx help`, messages that speak of the option
+// rather than of number ranges, and the tags of the input carried to the output.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include "tests/cli/cli_harness.h"
+#include "tests/support/plugin_fixture.h"
+
+namespace cli_test {
+namespace {
+
+const std::string kFaulty = testPlugin("cli_faulty");
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Help, NamesACommandOrAllOfThem) {
+    const Outcome all = runOpfx({"help"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_TRUE(has(all.out, "render")) << all.out;
+    const Outcome render = runOpfx({"help", "render"});
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.out, runOpfx({"render", "--help"}).out);
+    EXPECT_TRUE(has(render.out, "-p,--param NAME=VALUE ")) << render.out;
+    EXPECT_FALSE(has(render.out, "NAME=VALUE ...")) << "one value per -p, as the help says";
+    const Outcome unknown = runOpfx({"help", "mix"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(has(unknown.err, "help: unknown command 'mix'")) << unknown.err;
+}
+
+TEST(OptionMessages, SpeakOfTheOptionNotOfNumberRanges) {
+    TempFolder folder;
+    writeAudio(folder / "in.wav", testing_support::noise(2, 100, 1), 44100);
+    const struct {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--program", "-1"}, "the program is a whole number from 0, not -1"},
+        {{"--program", "2.5"}, "the program is a whole number from 0, not 2.5"},
+        {{"--timeout", "0"}, "the timeout is a number above 0, not 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", kFaulty, folder / "in.wav", folder / "out.wav"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome run = runOpfx(args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_TRUE(has(run.err, c.message)) << run.err;
+        EXPECT_FALSE(has(run.err, "e+308")) << run.err;
+    }
+}
+
+TEST(Tags, CarryOverWhereBothFormatsHoldThem) {
+    TempFolder folder;
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* in = sf_open((folder / "in.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(in, nullptr);
+    sf_set_string(in, SF_STR_TITLE, "Night Drive");
+    sf_set_string(in, SF_STR_ARTIST, "The Testers");
+    const host::AudioBuffers noise = testing_support::noise(2, 100, 2);
+    std::vector<float> interleaved;
+    for (int i = 0; i < 100; ++i)
+        for (int c = 0; c < 2; ++c) interleaved.push_back(noise.at(c, i));
+    sf_writef_float(in, interleaved.data(), 100);
+    sf_close(in);
+
+    for (const char* name : {"out.wav", "out.flac"}) {
+        SCOPED_TRACE(name);
+        const Outcome run = runOpfx({"render", kFaulty, folder / "in.wav", folder / name, "--tail", "0", "--quiet"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        SF_INFO read{};
+        SNDFILE* out = sf_open((folder / name).c_str(), SFM_READ, &read);
+        ASSERT_NE(out, nullptr);
+        const char* title = sf_get_string(out, SF_STR_TITLE);
+        const char* artist = sf_get_string(out, SF_STR_ARTIST);
+        EXPECT_STREQ(title ? title : "", "Night Drive");
+        EXPECT_STREQ(artist ? artist : "", "The Testers");
+        sf_close(out);
+    }
+}
+
+}  // namespace
+}  // namespace cli_test
