@@ -14,6 +14,11 @@ void installCrashGuard();
 void setPendingFile(const char* path);
 // After `seconds`, the process says so and exits with status 2.
 void armTimeout(double seconds);
+// When `seconds` pass without feedWatchdog() (a plug-in that hangs in a processing call),
+// the process says so, removes the pending file and exits with status 2.
+void armWatchdog(double seconds);
+// Processing made progress; cheap enough to call once per block.
+void feedWatchdog();
 
 // Holds back the terminating signals while alive, so that a file can be made
 // and registered as pending with no moment in between.

@@ -73,6 +73,7 @@ struct RenderOptions {
     OutputFormatRequest format;
     std::optional<Dither> dither;
     std::optional<double> timeoutSeconds;
+    double watchdogSeconds = 60.0;
     bool strict = false;
     bool overwrite = false;
     bool quiet = false;
@@ -144,6 +145,7 @@ int runRender(const RenderOptions& options) {
         chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate()),
         outputChannels, longestOutputOf(input, tail, options.input));
     if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
+    if (options.watchdogSeconds > 0.0) armWatchdog(options.watchdogSeconds);
 
     const auto more = moreInstances(*plugin, channels.instances());
     std::vector<host::Plugin*> instances{plugin.get()};
@@ -226,6 +228,11 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
         ->add_option("--timeout", options->timeoutSeconds,
                      "Stop with exit status 2 and no output when the render takes longer (seconds)")
         ->check(numberFromZero("the timeout", true));
+    command
+        ->add_option("--watchdog", options->watchdogSeconds,
+                     "Stop with exit status 2 and no output when the plug-in makes no progress for this long "
+                     "(seconds, default 60; 0 never)")
+        ->check(numberFromZero("the watchdog"));
     command->add_flag("--strict", options->strict, "An input shorter than its header announces is an error");
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
     command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");

@@ -1,3 +1,4 @@
+#include "host/cli/crash_guard.h"
 #include "host/cli/render_engine.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ public:
             instances[k]->run(settings.call, in + each * inputsEach, out + each * outputsEach, count);
         }
         report.pluginSeconds += secondsSince(start);
+        feedWatchdog();
         if (produced == 0) takeLatency();
 
         lastAudible = lastAudibleFrame(outputs, count, produced, lastAudible);

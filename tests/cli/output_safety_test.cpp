@@ -187,5 +187,16 @@ TEST(OutputSafety, TimeoutStopsAHungPluginWithStatusTwoAndNoOutput) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
 }
 
+TEST(OutputSafety, WatchdogStopsAPluginThatMakesNoProgress) {
+    TempFolder folder;
+    writeAudio(folder / "in.wav", stereoNoise(5000), kRate);
+    const Outcome run = runOpfx({"render", kFaulty, folder / "in.wav", folder / "out.wav", "-p", "fault=0.8",
+                                 "--block", "100", "--watchdog", "0.3"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("made no progress"), std::string::npos) << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+}
+
 }  // namespace
 }  // namespace cli_test
