@@ -24,6 +24,12 @@ public:
     virtual void write(const float* interleaved, std::int64_t count) = 0;
 };
 
+// Takes audio and keeps none of it.
+class NullSink : public AudioSink {
+public:
+    void write(const float*, std::int64_t) override {}
+};
+
 // A signal held in memory, read from the start.
 class MemorySource : public AudioSource {
 public:

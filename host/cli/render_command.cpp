@@ -49,7 +49,8 @@ constexpr const char* kRenderFooter =
     "frames are dropped and as many more frames of silence fed at the end\n"
     "(--no-latency-compensation keeps the delay).\n"
     "\n"
-    "IN or OUT '-' is standard input or output (WAV unless --format says). A file\n"
+    "IN or OUT '-' is standard input or output (WAV unless --format says); --null\n"
+    "processes and reports without writing, and takes no OUT. A file\n"
     "output is written to a temporary file beside it and takes its name only when\n"
     "complete, keeping the mode and owner of the file it replaces; an existing\n"
     "output is kept unless --overwrite is given. A symbolic link is written\n"
@@ -74,6 +75,7 @@ struct RenderOptions {
     std::optional<Dither> dither;
     std::optional<double> timeoutSeconds;
     double watchdogSeconds = 60.0;
+    bool null = false;
     bool strict = false;
     bool overwrite = false;
     bool quiet = false;
@@ -137,13 +139,16 @@ int runRender(const RenderOptions& options) {
     const host::ProcessCall call = chooseCall(*plugin, options);
     const ChannelMap channels(input.channels(), plugin->numInputs(), plugin->numOutputs(), options.mix);
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
-    refuseExistingOutput(options.output, options.overwrite);
     const int outputChannels = plugin->numOutputs() * channels.instances();
     const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
                                               : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
-    const SizedFormat format = fitOutputLength(
-        chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate()),
-        outputChannels, longestOutputOf(input, tail, options.input));
+    std::optional<SizedFormat> format;
+    if (!options.null) {
+        refuseExistingOutput(options.output, options.overwrite);
+        format = fitOutputLength(
+            chooseOutputFormat(options.output, input.format(), options.format, outputChannels, input.sampleRate()),
+            outputChannels, longestOutputOf(input, tail, options.input));
+    }
     if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
     if (options.watchdogSeconds > 0.0) armWatchdog(options.watchdogSeconds);
 
@@ -152,10 +157,17 @@ int runRender(const RenderOptions& options) {
     for (const auto& each : more) instances.push_back(each.get());
     for (host::Plugin* each : instances)
         preparePlugin(*each, input.sampleRate(), options.blockFrames, options.program, parameters);
-    OutputFile output(options.output, format.format, outputChannels, input.sampleRate(), options.overwrite,
-                      ditherFor(format.format, options), format.plainWhenSmall);
-    if (!format.notice.empty()) std::fprintf(stderr, "opfx: note: %s\n", format.notice.c_str());
-    output.setTags(input.tags());
+    // Where the audio goes: the output file, or nowhere with --null.
+    std::unique_ptr<OutputFile> file;
+    NullSink nowhere;
+    if (format) {
+        file = std::make_unique<OutputFile>(options.output, format->format, outputChannels, input.sampleRate(),
+                                            options.overwrite, ditherFor(format->format, options),
+                                            format->plainWhenSmall);
+        if (!format->notice.empty()) std::fprintf(stderr, "opfx: note: %s\n", format->notice.c_str());
+        file->setTags(input.tags());
+    }
+    AudioSink& output = file ? static_cast<AudioSink&>(*file) : nowhere;
     if (const std::string notice = channels.notice(); !notice.empty())
         std::fprintf(stderr, "opfx: note: %s\n", notice.c_str());
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
@@ -163,12 +175,13 @@ int runRender(const RenderOptions& options) {
         instances, input, output, {options.blockFrames, call, tail, channels, !options.keepLatency}, progress.get());
     for (host::Plugin* each : instances) each->suspend();
     checkLength(input, options.strict);
-    output.commit();
+    if (file) file->commit();
 
     if (!options.quiet) {
         // Standard output may be carrying the audio.
         FILE* summary = isStandardStream(options.output) ? stderr : stdout;
-        for (const auto& line : summaryLines(report, output.clipped())) std::fprintf(summary, "%s\n", line.c_str());
+        const std::optional<std::int64_t> clipped = file ? file->clipped() : std::nullopt;
+        for (const auto& line : summaryLines(report, clipped)) std::fprintf(summary, "%s\n", line.c_str());
     }
     if (outputBroken(report)) {
         std::fprintf(stderr, "opfx: warning: the plug-in gave %lld NaN and %lld infinite samples\n",
@@ -186,7 +199,8 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
     command->footer(kRenderFooter);
     command->add_option("PLUGIN", options->plugin, "Plug-in file or name")->required();
     command->add_option("IN", options->input, "Input audio file (WAV, AIFF, FLAC...), - for standard input")->required();
-    command->add_option("OUT", options->output, "Output audio file, - for standard output")->required();
+    command->add_option("OUT", options->output, "Output audio file, - for standard output (none with --null)");
+    command->add_flag("--null,-n", options->null, "Process and report, writing no output");
     command->add_option("--program", options->program, "Program to select (from 0)")
         ->check(wholeNumberFromZero("the program"));
     command
@@ -237,6 +251,10 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
     command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");
     command->callback([&selected, options] {
+        if (options->null != options->output.empty()) {
+            throw CLI::ValidationError("OUT", options->null ? "--null writes no output: give no OUT"
+                                                            : "give OUT, or --null to write no output");
+        }
         if (options->tailSeconds && !std::isfinite(*options->tailSeconds)) {
             throw CLI::ValidationError("--tail", "the tail must be a number of seconds");
         }

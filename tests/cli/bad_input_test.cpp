@@ -57,7 +57,7 @@ const BadInput kBadInputs[] = {
      1,
      "cannot hold"},
     {"unknown option", {"render", kProbe, "IN", "OUT", "--loud"}, 1, "--loud"},
-    {"missing argument", {"render", kProbe, "IN"}, 1, "OUT is required"},
+    {"missing argument", {"render", kProbe, "IN"}, 1, "give OUT, or --null to write no output"},
     {"unknown command", {"play", kProbe}, 1, "unknown command 'play'"},
     {"no command", {}, 1, "subcommand is required"},
     {"info of an unknown plug-in", {"info", "no-such-plugin"}, 1, "no plug-in named"},

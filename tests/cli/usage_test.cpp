@@ -49,6 +49,21 @@ TEST(OptionMessages, SpeakOfTheOptionNotOfNumberRanges) {
     }
 }
 
+TEST(NullOutput, ProcessesAndReportsWithoutWriting) {
+    TempFolder folder;
+    writeAudio(folder / "in.wav", testing_support::noise(2, 1000, 3), 44100);
+    const Outcome run = runOpfx({"render", kFaulty, folder / "in.wav", "--null", "--tail", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "processed")) << run.out;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+    const Outcome none = runOpfx({"render", kFaulty, folder / "in.wav"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none.err, "give OUT, or --null")) << none.err;
+    const Outcome both = runOpfx({"render", kFaulty, folder / "in.wav", folder / "out.wav", "-n"});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
+}
+
 TEST(Tags, CarryOverWhereBothFormatsHoldThem) {
     TempFolder folder;
     SF_INFO info{};
