@@ -9,33 +9,13 @@
 
 namespace {
 
-struct GraphicBand {
-    float centreHz;
-    const char* label;
-};
-
-// Band k sits at 80 × 2^k Hz; the host shows the frequency as the unit label.
-constexpr std::array<GraphicBand, kGraphicEqBandCount> kBands = {{
-    {80.0f, "    80 "},
-    {160.0f, "   160 "},
-    {320.0f, "   320 "},
-    {640.0f, "   640 "},
-    {1280.0f, "  1280 "},
-    {2560.0f, "  2560 "},
-    {5120.0f, "  5120 "},
-}};
-
 constexpr float kBandWidthOct = 1.0f;
-
-constexpr char kBandName[] = "  dB ";
-constexpr char kMasterName[] = " Master ";
-constexpr char kMasterLabel[] = "  dB ";
 
 }  // namespace
 
 GraphicEqEffect::GraphicEqEffect(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kGraphicEqParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kGraphicEqFactoryProgram) {
+    : DeclaredEffect(host, kProgramCount, kGraphicEqParameters, kGraphicEqPushOrder, kGraphicEqFactoryProgram,
+                     FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(1);
     setUniqueId(fourCharCode("Kq1h"));
@@ -46,19 +26,11 @@ GraphicEqEffect::GraphicEqEffect(audioMasterCallback host)
 
 GraphicEqEffect::~GraphicEqEffect() = default;
 
-void GraphicEqEffect::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) return;
-    programs[curProgram].values[index] = value;
-    publishParameter(index, value);
-}
-
 void GraphicEqEffect::applyParameter(std::int32_t index, float value) {
     if (!isParameter(index)) return;
     if (index == kGraphicMaster) masterGain = masterGainOf(value);
-    else bands[index].designPeaking(kBands[index].centreHz, gainDbOf(value), kBandWidthOct);
+    else bands[index].designPeaking(kGraphicBandCentreHz[index], gainDbOf(value), kBandWidthOct);
 }
-
-float GraphicEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 template <typename Output>
 void GraphicEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -82,30 +54,11 @@ void GraphicEqEffect::clearLostState() {
     if (!std::all_of(bands.begin(), bands.end(), finite)) clearBands();
 }
 
-void GraphicEqEffect::setProgram(std::int32_t program) {
-    curProgram = program;
-    const GraphicEqProgram& record = programs[program];
-    for (std::int32_t index = 0; index < kGraphicEqParameterCount; ++index) setParameter(index, record.values[index]);
-}
-
-void GraphicEqEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-void GraphicEqEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void GraphicEqEffect::getParameterLabel(std::int32_t index, char* label) {
-    if (!isParameter(index)) return;
-    copyText(label, index == kGraphicMaster ? kMasterLabel : kBands[index].label);
-}
-
-void GraphicEqEffect::getParameterDisplay(std::int32_t index, char* text) {
-    if (!isParameter(index)) return;
-    const float v = parameterValue(index);
-    if (index == kGraphicMaster) decibelText(masterGainOf(v), text);
-    else fixed2Text(gainDbOf(v), text);
-}
-
-// Every index but the master's carries the band name, in range or not.
+// Unlike the table's other texts, the band name stands for every index but the master's,
+// in range or not.
 void GraphicEqEffect::getParameterName(std::int32_t index, char* text) {
-    copyText(text, index == kGraphicMaster ? kMasterName : kBandName);
+    if (isParameter(index)) DeclaredEffect::getParameterName(index, text);
+    else copyText(text, kGraphicBandName);
 }
 
 void GraphicEqEffect::suspend() { clearBands(); }

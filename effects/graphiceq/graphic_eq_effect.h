@@ -15,24 +15,16 @@
 
 #include "effects/eq/eq_band.h"
 #include "effects/graphiceq/graphic_eq_program.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class GraphicEqEffect : public EffectBase {
+class GraphicEqEffect : public DeclaredEffect<GraphicEqProgram> {
 public:
     explicit GraphicEqEffect(audioMasterCallback host);
     ~GraphicEqEffect() override;
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
     void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
@@ -40,14 +32,11 @@ public:
 private:
     static constexpr std::int32_t kProgramCount = 32;
 
-    static bool isParameter(std::int32_t index) { return index >= 0 && index < kGraphicEqParameterCount; }
-
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void clearLostState();
     void clearBands();
 
-    ProgramStore<GraphicEqProgram> programs;
     float masterGain = 0.0f;
     std::array<EqBand, kGraphicEqBandCount> bands;
 };

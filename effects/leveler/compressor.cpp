@@ -5,26 +5,10 @@
 
 #include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
+#include "effects/dynamics/dynamics_parameters.h"
 #include "framework/output_mode.h"
 
 namespace {
-
-// Parameter table: name, label, program field, display rule.
-constexpr DynamicsParameter kParameters[] = {
-    {" Attack ", "   mSec ", &CompressorProgram::attack, DynamicsDisplay::settlingTime},
-    {" Release ", "   mSec ", &CompressorProgram::release, DynamicsDisplay::settlingTime},
-    {" Threshold ", "    dB ", &CompressorProgram::threshold, DynamicsDisplay::decibels},
-    {" Ratio ", "     :1 ", &CompressorProgram::ratio, DynamicsDisplay::reciprocal},
-    {" Master ", "    dB ", &CompressorProgram::master, DynamicsDisplay::decibels},
-};
-
-// setProgram applies the stored values in this order.
-constexpr std::int32_t kPushOrder[] = {Compressor::kAttack, Compressor::kRelease, Compressor::kRatio,
-                                       Compressor::kThreshold, Compressor::kMaster};
-
-// Factory values, the same for all 32 programs.
-//                                       attack release threshold ratio master name
-constexpr CompressorProgram kDefaults = {0.4f,  0.9f,   0.3f,     0.4f, 0.0f,  "Compressor/Limiter"};
 
 // Detector and gain averages over seven samples: 0.1429 lies slightly above 1/7,
 // 0.1428 slightly below, so a steady gain g comes out as 0.9996·g.
@@ -56,19 +40,29 @@ float ratioOf(float v) {
     return static_cast<float>(0.95f * (x * x * x) + 0.05f);
 }
 
+// Each parameter once, by index.
+constexpr dynamics::Row kParameters[] = {
+    dynamics::kAttackRow<attackCoeffOf>,
+    dynamics::kReleaseRow<releaseCoeffOf>,
+    dynamics::kThresholdRow<thresholdOf>,
+    dynamics::kRatioRow<ratioOf>,
+    dynamics::kMasterRow,
+};
+
+constexpr auto kPushOrder = dynamics::pushOrderOf(kParameters);
+
+// Factory values, the same for all 32 programs.
+//                                       attack release threshold ratio master name
+constexpr CompressorProgram kDefaults = {0.4f,  0.9f,   0.3f,     0.4f, 0.0f,  "Compressor/Limiter"};
+
 }  // namespace
 
 Compressor::Compressor(audioMasterCallback host)
-    : DynamicsEffect(host, FrameworkBuild::first, kParameters, kPushOrder, kDefaults) {
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueId(fourCharCode("Kq0i"));
-    setCanReplacing(true);
-    setCanMono(true);
+    : DynamicsEffect(host, fourCharCode("Kq0i"), kParameters, kPushOrder, kDefaults) {
     setProgram(0);
 }
 
-void Compressor::updateSetting(std::int32_t index, float v) {
+void Compressor::applyParameter(std::int32_t index, float v) {
     switch (index) {
         case kAttack: attackCoeff = attackCoeffOf(v); break;
         case kRelease: releaseCoeff = releaseCoeffOf(v); break;
@@ -76,21 +70,9 @@ void Compressor::updateSetting(std::int32_t index, float v) {
             threshold = thresholdOf(v);
             inverseThreshold = static_cast<float>(1.0 / threshold);
             break;
-        case kRatio:
-            gainPower = dynamics::GainPower::ofRatio(ratioOf(v));
-            break;
+        case kRatio: gainPower = dynamics::GainPower::ofRatio(ratioOf(v)); break;
         case kMaster: masterGain = dynamics::masterGainOf(v); break;
         default: break;
-    }
-}
-
-float Compressor::settingOf(std::int32_t index, float v) const {
-    switch (index) {
-        case kAttack: return attackCoeffOf(v);
-        case kRelease: return releaseCoeffOf(v);
-        case kThreshold: return thresholdOf(v);
-        case kRatio: return ratioOf(v);
-        default: return dynamics::masterGainOf(v);
     }
 }
 

@@ -31,13 +31,10 @@ public:
 
     explicit Compressor(audioMasterCallback host);
 
+    void applyParameter(std::int32_t index, float v) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
-
-protected:
-    void updateSetting(std::int32_t index, float v) override;
-    float settingOf(std::int32_t index, float v) const override;
 
 private:
     template <typename Output>

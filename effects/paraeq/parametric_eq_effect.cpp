@@ -1,45 +1,11 @@
 #include "effects/paraeq/parametric_eq_effect.h"
 
 #include "effects/eq/eq_laws.h"
-#include "framework/display.h"
 #include "framework/output_mode.h"
 
-namespace {
-
-// Low-shelf corner: 50 to 200 Hz on a square law.
-float lowShelfCornerHz(float v) {
-    const double x = v;
-    return static_cast<float>(50.0 + 150.0 * x * x);
-}
-
-// High-shelf corner: 8000 to 16000 Hz on a square law.
-float highShelfCornerHz(float v) {
-    const double x = v;
-    return static_cast<float>(8000.0 + 8000.0 * x * x);
-}
-
-}  // namespace
-
-const std::array<EqParameter, kParametricEqParameterCount> ParametricEqEffect::kParameters = {{
-    // name         label        display of          rule
-    {"  Mid ", "    Hz ", peakingCentreHz, EqDisplay::number},
-    {" Mid ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
-    {" Mid ", "Octaves", peakingWidthOct, EqDisplay::number},
-    {"  Mid2 ", "    Hz ", peakingCentreHz, EqDisplay::number},
-    {" Mid2 ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
-    {" Mid2 ", "Octaves", peakingWidthOct, EqDisplay::number},
-    {"  Lo ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
-    {"  Lo ", "  Hz ", lowShelfCornerHz, EqDisplay::number},
-    {"  Lo ", " Slope ", valueItself, EqDisplay::number},
-    {"  Hi ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
-    {"  Hi ", "  Hz ", highShelfCornerHz, EqDisplay::number},
-    {"  Hi ", " Slope", valueItself, EqDisplay::number},
-    {" Master ", "  dB ", masterGainOf, EqDisplay::decibels},
-}};
-
 ParametricEqEffect::ParametricEqEffect(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParametricEqParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kParametricEqFactoryProgram) {
+    : DeclaredEffect(host, kProgramCount, kParametricEqParameters, kParametricEqPushOrder,
+                     kParametricEqFactoryProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(1);
     setUniqueId(fourCharCode("Kq1g"));
@@ -49,12 +15,6 @@ ParametricEqEffect::ParametricEqEffect(audioMasterCallback host)
 }
 
 ParametricEqEffect::~ParametricEqEffect() = default;
-
-void ParametricEqEffect::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) return;
-    programs[curProgram].*kParametricEqStoredAt[index] = value;
-    publishParameter(index, value);
-}
 
 void ParametricEqEffect::applyParameter(std::int32_t index, float value) {
     switch (index) {
@@ -74,8 +34,6 @@ void ParametricEqEffect::applyParameter(std::int32_t index, float value) {
         default: break;
     }
 }
-
-float ParametricEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void ParametricEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
 void ParametricEqEffect::updateMid2Band() { mid2Band.designPeaking(mid2FreqHz, mid2GainDb, mid2WidthOct); }
@@ -114,29 +72,6 @@ void ParametricEqEffect::clearLostState() {
         hiBand.holdsFiniteState())
         return;
     clearBands();
-}
-
-void ParametricEqEffect::setProgram(std::int32_t program) {
-    curProgram = program;
-    const ParametricEqProgram& record = programs[program];
-    for (std::int32_t index : kParametricEqPushOrder) setParameter(index, record.*kParametricEqStoredAt[index]);
-}
-
-void ParametricEqEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-void ParametricEqEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void ParametricEqEffect::getParameterLabel(std::int32_t index, char* label) {
-    if (isParameter(index)) copyText(label, kParameters[index].label);
-}
-
-void ParametricEqEffect::getParameterDisplay(std::int32_t index, char* text) {
-    if (!isParameter(index)) return;
-    const EqParameter& row = kParameters[index];
-    showEqValue(row.rule, row.shown(parameterValue(index)), text);
-}
-
-void ParametricEqEffect::getParameterName(std::int32_t index, char* text) {
-    if (isParameter(index)) copyText(text, kParameters[index].name);
 }
 
 void ParametricEqEffect::suspend() { clearBands(); }

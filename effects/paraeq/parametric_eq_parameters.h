@@ -1,7 +1,13 @@
-// The parametric equaliser's parameter indices.
+// The parametric equaliser's parameters: indices, shelf-corner laws, and each parameter
+// declared once with its texts, record field and display.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "effects/eq/eq_laws.h"
+#include "effects/paraeq/parametric_eq_program.h"
+#include "framework/parameter_declaration.h"
 
 enum ParametricEqParameter : std::int32_t {
     kParaMidFreq,
@@ -19,3 +25,37 @@ enum ParametricEqParameter : std::int32_t {
     kParaMaster,
     kParametricEqParameterCount
 };
+
+// Low-shelf corner: 50 to 200 Hz on a square law.
+inline float lowShelfCornerHz(float v) {
+    const double x = v;
+    return static_cast<float>(50.0 + 150.0 * x * x);
+}
+
+// High-shelf corner: 8000 to 16000 Hz on a square law.
+inline float highShelfCornerHz(float v) {
+    const double x = v;
+    return static_cast<float>(8000.0 + 8000.0 * x * x);
+}
+
+// Every display is "  %.2f" of its number but the master's, which shows decibels.
+using ParaRow = ParameterDeclaration<ParametricEqProgram>;
+inline constexpr std::array<ParaRow, kParametricEqParameterCount> kParametricEqParameters = {{
+    {"  Mid ", "    Hz ", &ParametricEqProgram::midFreq, DisplayRule::number, shownBy<peakingCentreHz>},
+    {" Mid ", "  dB ", &ParametricEqProgram::midGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
+    {" Mid ", "Octaves", &ParametricEqProgram::midWidth, DisplayRule::number, shownBy<peakingWidthOct>},
+    {"  Mid2 ", "    Hz ", &ParametricEqProgram::mid2Freq, DisplayRule::number, shownBy<peakingCentreHz>},
+    {" Mid2 ", "  dB ", &ParametricEqProgram::mid2Gain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
+    {" Mid2 ", "Octaves", &ParametricEqProgram::mid2Width, DisplayRule::number, shownBy<peakingWidthOct>},
+    {"  Lo ", "   dB ", &ParametricEqProgram::loGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
+    {"  Lo ", "  Hz ", &ParametricEqProgram::loFreq, DisplayRule::number, shownBy<lowShelfCornerHz>},
+    {"  Lo ", " Slope ", &ParametricEqProgram::loSlope, DisplayRule::number},
+    {"  Hi ", "   dB ", &ParametricEqProgram::hiGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
+    {"  Hi ", "  Hz ", &ParametricEqProgram::hiFreq, DisplayRule::number, shownBy<highShelfCornerHz>},
+    {"  Hi ", " Slope", &ParametricEqProgram::hiSlope, DisplayRule::number},
+    {" Master ", "  dB ", &ParametricEqProgram::master, DisplayRule::decibels, shownBy<masterGainOf>},
+}};
+
+// The order in which a program's values are pushed through setParameter.
+inline constexpr std::array<std::int32_t, kParametricEqParameterCount> kParametricEqPushOrder = {
+    0, 1, 2, 3, 4, 5, 6, 9, 8, 7, 11, 10, 12};

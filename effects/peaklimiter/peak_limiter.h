@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_effect.h"
+#include "effects/dynamics/level_follower.h"
 
 using LimiterProgram = DynamicsProgram;
 
@@ -28,25 +28,16 @@ public:
 
     explicit PeakLimiter(audioMasterCallback host);
 
+    void applyParameter(std::int32_t index, float v) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
 
-protected:
-    void updateSetting(std::int32_t index, float v) override;
-    float settingOf(std::int32_t index, float v) const override;
-
 private:
     template <typename Output>
     void limit(float** inputs, float** outputs, std::int32_t sampleFrames);
-    void clearLostState();
 
-    float threshold = 0.0f;
+    dynamics::LevelFollower follower;
     float inverseThreshold = 0.0f;
     float ratio = 0.0f;
-    dynamics::GainPower gainPower;
-    float masterGain = 0.0f;
-    float attackCoeff = 0.0f;
-    float releaseCoeff = 0.0f;
-    float envelope = 0.0f;
 };

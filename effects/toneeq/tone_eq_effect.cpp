@@ -1,7 +1,6 @@
 #include "effects/toneeq/tone_eq_effect.h"
 
 #include "effects/eq/eq_laws.h"
-#include "framework/display.h"
 #include "framework/output_mode.h"
 
 namespace {
@@ -13,19 +12,9 @@ constexpr float kShelfSlopeFactor = 1.0526316f;
 
 }  // namespace
 
-const std::array<EqParameter, kToneEqParameterCount> ToneEqEffect::kParameters = {{
-    // name         label        display of          rule
-    {"  Mid ", "    Hz ", peakingCentreHz, EqDisplay::number},
-    {" Mid ", "  dB ", deadZonedGainDbOf, EqDisplay::number},
-    {" Mid ", "Octaves", peakingWidthOct, EqDisplay::number},
-    {"  Lo ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
-    {"  Hi ", "   dB ", deadZonedGainDbOf, EqDisplay::number},
-    {" Master ", "  dB ", masterGainOf, EqDisplay::decibels},
-}};
-
 ToneEqEffect::ToneEqEffect(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kToneEqParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kToneEqFactoryProgram) {
+    : DeclaredEffect(host, kProgramCount, kToneEqParameters, kToneEqPushOrder, kToneEqFactoryProgram,
+                     FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(1);
     setUniqueId(fourCharCode("Kq1j"));
@@ -35,12 +24,6 @@ ToneEqEffect::ToneEqEffect(audioMasterCallback host)
 }
 
 ToneEqEffect::~ToneEqEffect() = default;
-
-void ToneEqEffect::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) return;
-    programs[curProgram].values[index] = value;
-    publishParameter(index, value);
-}
 
 void ToneEqEffect::applyParameter(std::int32_t index, float value) {
     switch (index) {
@@ -59,8 +42,6 @@ void ToneEqEffect::applyParameter(std::int32_t index, float value) {
         default: break;
     }
 }
-
-float ToneEqEffect::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
 
 void ToneEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
 
@@ -94,29 +75,6 @@ void ToneEqEffect::processReplacing(float** inputs, float** outputs, std::int32_
 void ToneEqEffect::clearLostState() {
     if (midBand.holdsFiniteState() && loBand.holdsFiniteState() && hiBand.holdsFiniteState()) return;
     clearBands();
-}
-
-void ToneEqEffect::setProgram(std::int32_t program) {
-    curProgram = program;
-    const ToneEqProgram& record = programs[program];
-    for (std::int32_t index = 0; index < kToneEqParameterCount; ++index) setParameter(index, record.values[index]);
-}
-
-void ToneEqEffect::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-void ToneEqEffect::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void ToneEqEffect::getParameterLabel(std::int32_t index, char* label) {
-    if (isParameter(index)) copyText(label, kParameters[index].label);
-}
-
-void ToneEqEffect::getParameterDisplay(std::int32_t index, char* text) {
-    if (!isParameter(index)) return;
-    const EqParameter& row = kParameters[index];
-    showEqValue(row.rule, row.shown(parameterValue(index)), text);
-}
-
-void ToneEqEffect::getParameterName(std::int32_t index, char* text) {
-    if (isParameter(index)) copyText(text, kParameters[index].name);
 }
 
 void ToneEqEffect::suspend() { clearBands(); }

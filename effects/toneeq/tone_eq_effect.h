@@ -12,31 +12,20 @@
 // non-finite.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "effects/eq/eq_band.h"
-#include "effects/eq/eq_parameter.h"
 #include "effects/toneeq/tone_eq_program.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class ToneEqEffect : public EffectBase {
+class ToneEqEffect : public DeclaredEffect<ToneEqProgram> {
 public:
     explicit ToneEqEffect(audioMasterCallback host);
     ~ToneEqEffect() override;
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
 
@@ -45,16 +34,12 @@ public:
 
 private:
     static constexpr std::int32_t kProgramCount = 32;
-    static const std::array<EqParameter, kToneEqParameterCount> kParameters;
-
-    static bool isParameter(std::int32_t index) { return index >= 0 && index < kToneEqParameterCount; }
 
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void clearLostState();
     void clearBands();
 
-    ProgramStore<ToneEqProgram> programs;
     float midFreqHz = 0.0f;
     float midGainDb = 0.0f;
     float midWidthOct = 0.0f;
