@@ -31,6 +31,12 @@ using ShownNumber = double (*)(float v, float sampleRate);
 // The number of a row that shows its normalised value itself.
 inline double valueItself(float v, float) { return v; }
 
+// The number of a row that shows what a law makes of the value, at any sample rate.
+template <float (*law)(float)>
+double shownBy(float v, float) {
+    return law(v);
+}
+
 template <typename Program>
 struct ParameterDeclaration {
     const char* name;

@@ -20,10 +20,6 @@ using Row = ParameterDeclaration<DynamicsProgram>;
 // A law from a normalised value to the setting it stands for.
 using Law = float (*)(float v);
 
-template <Law law>
-double shownSetting(float v, float) {
-    return law(v);
-}
 
 template <Law coefficientOf>
 double shownSettlingTimeMs(float v, float sampleRate) {
@@ -43,12 +39,12 @@ inline constexpr Row kReleaseRow = {" Release ", "   mSec ", &DynamicsProgram::r
                                     shownSettlingTimeMs<coefficientOf>};
 template <Law thresholdOf>
 inline constexpr Row kThresholdRow = {" Threshold ", "    dB ", &DynamicsProgram::threshold, DisplayRule::decibels,
-                                      shownSetting<thresholdOf>};
+                                      shownBy<thresholdOf>};
 template <Law ratioOf>
 inline constexpr Row kRatioRow = {" Ratio ", "     :1 ", &DynamicsProgram::ratio, DisplayRule::number,
                                   shownReciprocal<ratioOf>};
 inline constexpr Row kMasterRow = {" Master ", "    dB ", &DynamicsProgram::master, DisplayRule::decibels,
-                                   shownSetting<masterGainOf>};
+                                   shownBy<masterGainOf>};
 
 // Selecting a program pushes attack, release, ratio, threshold and master, in that
 // order, at the indices the effect's table gives them.

@@ -36,8 +36,3 @@ inline float gainWithDeadZone(float gainDb, EqBand& band) {
 // The gain a band's display shows for a normalised value.
 inline float deadZonedGainDbOf(float v) { return deadZoned(gainDbOf(v)); }
 
-// The shown number of a row whose display shows a law's float value, at any sample rate.
-template <float (*law)(float)>
-double shownBy(float v, float) {
-    return law(v);
-}
