@@ -20,6 +20,7 @@
 #include "host/cli/render_summary.h"
 #include "host/cli/sample_quantizer.h"
 #include "host/cli/sound_file_reader.h"
+#include "host/lib/later_interface.h"
 
 namespace opfx {
 namespace {
@@ -44,7 +45,8 @@ constexpr const char* kRenderFooter =
     "Without --tail, the render goes on after the input until the output has been\n"
     "silent (below -100 dBFS) for as long as the plug-in's longest delay, at most\n"
     "60 s: our equalisers and dynamics get no tail, our delay effects up to 1.2 s\n"
-    "of silence after the last sound, any other plug-in 2 s. The latency the\n"
+    "of silence after the last sound, any other plug-in the tail it reports, else\n"
+    "2 s (--silence-window sets the time). The latency the\n"
     "plug-in reports after its first block is compensated: that many leading\n"
     "frames are dropped and as many more frames of silence fed at the end\n"
     "(--no-latency-compensation keeps the delay).\n"
@@ -75,6 +77,7 @@ struct RenderOptions {
     std::optional<Dither> dither;
     std::optional<double> timeoutSeconds;
     double watchdogSeconds = 60.0;
+    std::optional<double> silenceWindowSeconds;
     bool null = false;
     bool strict = false;
     bool overwrite = false;
@@ -140,8 +143,17 @@ int runRender(const RenderOptions& options) {
     const ChannelMap channels(input.channels(), plugin->numInputs(), plugin->numOutputs(), options.mix);
     if (plugin->numOutputs() < 1) throw processingError(pluginFile.string() + ": the plug-in has no outputs");
     const int outputChannels = plugin->numOutputs() * channels.instances();
-    const TailRule tail = options.tailSeconds ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
-                                              : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate());
+    const auto more = moreInstances(*plugin, channels.instances());
+    std::vector<host::Plugin*> instances{plugin.get()};
+    for (const auto& each : more) instances.push_back(each.get());
+    for (host::Plugin* each : instances)
+        preparePlugin(*each, input.sampleRate(), options.blockFrames, options.program, parameters);
+    // Asked once the plug-in runs at the file's rate with its settings.
+    const TailRule tail =
+        options.tailSeconds
+            ? TailRule::fixed(*options.tailSeconds, input.sampleRate())
+            : TailRule::untilSilent(plugin->uniqueId(), input.sampleRate(), options.silenceWindowSeconds,
+                                    plugin->dispatch(host::effGetTailSize));
     std::optional<SizedFormat> format;
     if (!options.null) {
         refuseExistingOutput(options.output, options.overwrite);
@@ -151,12 +163,6 @@ int runRender(const RenderOptions& options) {
     }
     if (options.timeoutSeconds) armTimeout(*options.timeoutSeconds);
     if (options.watchdogSeconds > 0.0) armWatchdog(options.watchdogSeconds);
-
-    const auto more = moreInstances(*plugin, channels.instances());
-    std::vector<host::Plugin*> instances{plugin.get()};
-    for (const auto& each : more) instances.push_back(each.get());
-    for (host::Plugin* each : instances)
-        preparePlugin(*each, input.sampleRate(), options.blockFrames, options.program, parameters);
     // Where the audio goes: the output file, or nowhere with --null.
     std::unique_ptr<OutputFile> file;
     NullSink nowhere;
@@ -216,6 +222,10 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
         ->add_option("--tail", options->tailSeconds,
                      "Seconds of silence processed after the input (default: see below)")
         ->check(CLI::Range(0.0, 3600.0));
+    command
+        ->add_option("--silence-window", options->silenceWindowSeconds,
+                     "Without --tail: seconds of silence that end the output (default: see below)")
+        ->check(CLI::Range(0.0, 60.0));
     auto* replacing = command->add_flag("--replacing", options->replacing, "Use processReplacing");
     auto* accumulating = command->add_flag("--accumulate", options->accumulating, "Use the accumulating process call");
     replacing->excludes(accumulating);

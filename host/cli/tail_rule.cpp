@@ -22,10 +22,14 @@ TailRule::TailRule(std::optional<std::int64_t> fixedIn, std::int64_t silenceIn, 
 
 TailRule TailRule::fixed(double seconds, int sampleRate) { return TailRule(framesOf(seconds, sampleRate), 0, 0); }
 
-TailRule TailRule::untilSilent(std::int32_t uniqueId, int sampleRate) {
-    const catalogue::Entry* known = catalogue::byUniqueId(uniqueId);
-    const double seconds = known ? known->tailSeconds : kUnknownDelaySeconds;
-    return TailRule(std::nullopt, framesOf(seconds, sampleRate), framesOf(kCapSeconds, sampleRate));
+TailRule TailRule::untilSilent(std::int32_t uniqueId, int sampleRate, std::optional<double> window,
+                               std::int64_t reportedTail) {
+    const std::int64_t cap = framesOf(kCapSeconds, sampleRate);
+    if (window) return TailRule(std::nullopt, framesOf(*window, sampleRate), cap);
+    if (const catalogue::Entry* known = catalogue::byUniqueId(uniqueId))
+        return TailRule(std::nullopt, framesOf(known->tailSeconds, sampleRate), cap);
+    if (reportedTail > 1) return TailRule(std::nullopt, std::min(reportedTail, cap), cap);
+    return TailRule(std::nullopt, framesOf(kUnknownDelaySeconds, sampleRate), cap);
 }
 
 std::int64_t TailRule::longestOutput(std::int64_t inputFrames) const {

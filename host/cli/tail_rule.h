@@ -3,7 +3,7 @@
 // output has been silent (below -100 dBFS) for as long as the plug-in's longest
 // delay, at most 60 s. The longest delays of our own plug-ins come from the
 // catalogue by unique ID (a plug-in given none gets no tail); any other
-// plug-in is given 2 s.
+// plug-in is given the tail it reports, else 2 s; --silence-window sets it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,10 @@ namespace opfx {
 class TailRule {
 public:
     static TailRule fixed(double seconds, int sampleRate);
-    static TailRule untilSilent(std::int32_t uniqueId, int sampleRate);
+    // The silence window: `window` seconds where given, else our plug-ins' longest delay from
+    // the catalogue, else the tail in samples the plug-in reports (above 1), else 2 s.
+    static TailRule untilSilent(std::int32_t uniqueId, int sampleRate, std::optional<double> window = std::nullopt,
+                                std::int64_t reportedTail = 0);
 
     // The frame at which the output ends, given the input's length and the last
     // frame so far that was not silent (-1 for none).

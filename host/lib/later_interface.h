@@ -13,6 +13,7 @@ enum : std::int32_t {
     effGetVendorString = 47,   // text, up to 64 bytes
     effGetProductString = 48,  // text, up to 64 bytes
     effGetVendorVersion = 49,  // the answer is the version
+    effGetTailSize = 52,       // samples the output rings after the input stops; 1 none, 0 not said
 };
 
 // Record flags.

@@ -64,6 +64,24 @@ TEST(NullOutput, ProcessesAndReportsWithoutWriting) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"in.wav"});
 }
 
+// A plug-in's own tail: an echo 2.5 s late lies beyond the 2 s window an unknown plug-in
+// gets, but within the 3 s tail the plug-in reports; --silence-window overrides either.
+TEST(Tail, FollowsTheTailThePluginReports) {
+    TempFolder folder;
+    host::AudioBuffers click(1, 4410);
+    click.at(0, 0) = 0.5f;
+    writeAudio(folder / "in.wav", click, 44100);
+    const Outcome reported = runOpfx({"render", testPlugin("cli_echo"), folder / "in.wav", folder / "out.wav"});
+    ASSERT_EQ(reported.status, 0) << reported.err;
+    const Audio out = readAudio(folder / "out.wav");
+    ASSERT_GT(out.samples.frames(), 110250);
+    EXPECT_EQ(out.samples.at(0, 110250), 0.5f) << "the echo is kept";
+    const Outcome narrow = runOpfx({"render", testPlugin("cli_echo"), folder / "in.wav", folder / "short.wav",
+                                    "--silence-window", "1"});
+    ASSERT_EQ(narrow.status, 0) << narrow.err;
+    EXPECT_EQ(readAudio(folder / "short.wav").samples.frames(), 44100 + 1);
+}
+
 TEST(Tags, CarryOverWhereBothFormatsHoldThem) {
     TempFolder folder;
     SF_INFO info{};
