@@ -27,4 +27,23 @@ inline StereoVoiceMix stereoVoiceMix(float g, float wet, float outA, float panA,
     return mix;
 }
 
+// The mix's gains for a block, in the double precision the frames are summed in.
+struct BlockMix {
+    double g, dry, aToLeft, aToRight, bToLeft, bToRight;
+
+    BlockMix(float master, const StereoVoiceMix& mix)
+        : g(master), dry(mix.dry), aToLeft(mix.aToLeft), aToRight(mix.aToRight), bToLeft(mix.bToLeft),
+          bToRight(mix.bToRight) {}
+
+    // One frame of the voices' outputs yA and yB and the dry inputs: voice B's share, voice
+    // A's and the dry input added in that order, then scaled by the master gain.
+    template <typename Mode>
+    void store(float yA, float yB, float xLeft, float xRight, float& left, float& right) const {
+        const double sL = bToLeft * yB;
+        const double sR = bToRight * yB;
+        Mode::store(left, static_cast<float>(g * (sL + aToLeft * yA + dry * xLeft)));
+        Mode::store(right, static_cast<float>(g * (sR + aToRight * yA + dry * xRight)));
+    }
+};
+
 }  // namespace chorus

@@ -1,14 +1,50 @@
-// The controls of the two-voice stereo effects (the wide chorus and the sweep flanger):
-// parameter indices, the rows a host reads, the program record's field order and the
-// order in which selecting a program pushes its values.
+// The controls of the two-voice chorus effects: each control's row once, for any program
+// record with the two-voice fields, and the table, record and push order of the effects
+// that carry these seventeen controls alone (the wide chorus and the sweep flanger).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "effects/chorus_common/chorus_display.h"
+#include "framework/parameter_declaration.h"
 
 namespace chorus {
+
+// The rows of the controls every two-voice chorus carries; FullScaleDelayMs is the voice
+// delay in ms at a Delay value of 1.0.
+template <typename Program, double FullScaleDelayMs>
+struct TwoVoiceRows {
+    using Row = ParameterDeclaration<Program>;
+    // base delay of each voice, full scale · v² ms
+    static constexpr Row delayA{" Delay  A", "   mSec ", &Program::delayA, DisplayRule::number,
+                                shown::delayMs<FullScaleDelayMs>};
+    static constexpr Row delayB{" Delay  B", "   mSec ", &Program::delayB, DisplayRule::number,
+                                shown::delayMs<FullScaleDelayMs>};
+    // sweep reach, share of the voice's base delay
+    static constexpr Row depthA{" Depth A", " Depth ", &Program::depthA, DisplayRule::percent};
+    static constexpr Row depthB{" Depth B", " Depth ", &Program::depthB, DisplayRule::percent};
+    static constexpr Row rate{"   Rate ", "  Rate ", &Program::rate, DisplayRule::number, shown::rateHz};
+    // voice B's sweep ahead of voice A's
+    static constexpr Row phaseSep{" Phase Sep", "  Degrees", &Program::phaseSep, DisplayRule::degrees,
+                                  shown::phaseDegrees};
+    static constexpr Row feedBack{"FeedBack", "    Amt ", &Program::feedBack, DisplayRule::percent, shown::feedback};
+    static constexpr Row cutoff{" Cutoff", "    Hz ", &Program::cutoff, DisplayRule::cornerOrOff, shown::cutoff,
+                                shown::cutoffOff};
+    static constexpr Row loCut{" Lo Cut", "    Hz ", &Program::loCut, DisplayRule::cornerOrOff, shown::loCut,
+                               shown::loCutOff};
+    static constexpr Row lfo{"  LFO", "  Type", &Program::lfo, DisplayRule::choice, shown::waveShape, nullptr,
+                             kWaveShapeTexts};
+    static constexpr Row preDelay{" PreDelay", "   mSec ", &Program::preDelay, DisplayRule::number, shown::preDelay};
+    static constexpr Row outA{" Out A", "     % ", &Program::outA, DisplayRule::percent, shown::level};
+    static constexpr Row outB{" Out B", "     % ", &Program::outB, DisplayRule::percent, shown::level};
+    // 0 left, 1 right
+    static constexpr Row panA{" Pan A", "   Pan ", &Program::panA, DisplayRule::pan};
+    static constexpr Row panB{" Pan B", "   Pan ", &Program::panB, DisplayRule::pan};
+    // share of wet signal
+    static constexpr Row dryWet{" Dry:Wet ", "   Ratio", &Program::dryWet, DisplayRule::balance};
+    static constexpr Row master{"  Master ", "     % ", &Program::master, DisplayRule::percent, shown::level};
+};
 
 enum TwoVoiceParameter : std::int32_t {
     kDelayA,
@@ -31,26 +67,6 @@ enum TwoVoiceParameter : std::int32_t {
     kTwoVoiceParameters
 };
 
-inline constexpr ParameterRow kTwoVoiceParameterRows[kTwoVoiceParameters] = {
-    {" Delay  A", "   mSec ", DisplayRule::twoDecimals},  // base delay of voice A, full scale · v² ms
-    {" Depth A", " Depth ", DisplayRule::percent},        // sweep reach, share of voice A's delay
-    {" Delay  B", "   mSec ", DisplayRule::twoDecimals},
-    {" Depth B", " Depth ", DisplayRule::percent},
-    {"   Rate ", "  Rate ", DisplayRule::twoDecimals},    // 10·v² Hz
-    {" Phase Sep", "  Degrees", DisplayRule::degrees},    // voice B's sweep ahead by 359·v degrees
-    {"FeedBack", "    Amt ", DisplayRule::percent},       // gain 2·v − 1
-    {" Cutoff", "    Hz ", DisplayRule::cornerOrOff},     // 500 + 9500·v² Hz
-    {" Lo Cut", "    Hz ", DisplayRule::cornerOrOff},     // 2000·v Hz
-    {"  LFO", "  Type", DisplayRule::waveShape},          // floor(4·v)
-    {" PreDelay", "   mSec ", DisplayRule::twoDecimals},  // 500·v³ whole ms
-    {" Out A", "     % ", DisplayRule::percent},          // level 2·v
-    {" Pan A", "   Pan ", DisplayRule::pan},              // 0 left, 1 right
-    {" Out B", "     % ", DisplayRule::percent},
-    {" Pan B", "   Pan ", DisplayRule::pan},
-    {" Dry:Wet ", "   Ratio", DisplayRule::balance},      // share of wet signal
-    {"  Master ", "     % ", DisplayRule::percent},       // gain 2·v
-};
-
 // One program: the values in the record's own order, then a name of NameSize bytes.
 template <std::size_t NameSize>
 struct TwoVoiceProgram {
@@ -59,15 +75,11 @@ struct TwoVoiceProgram {
     char name[NameSize];
 };
 
-// Where each parameter lives in the record, by parameter index.
-template <std::size_t NameSize>
-inline constexpr float TwoVoiceProgram<NameSize>::* kTwoVoiceSlots[kTwoVoiceParameters] = {
-    &TwoVoiceProgram<NameSize>::delayA, &TwoVoiceProgram<NameSize>::depthA,   &TwoVoiceProgram<NameSize>::delayB,
-    &TwoVoiceProgram<NameSize>::depthB, &TwoVoiceProgram<NameSize>::rate,     &TwoVoiceProgram<NameSize>::phaseSep,
-    &TwoVoiceProgram<NameSize>::feedBack, &TwoVoiceProgram<NameSize>::cutoff, &TwoVoiceProgram<NameSize>::loCut,
-    &TwoVoiceProgram<NameSize>::lfo,    &TwoVoiceProgram<NameSize>::preDelay, &TwoVoiceProgram<NameSize>::outA,
-    &TwoVoiceProgram<NameSize>::panA,   &TwoVoiceProgram<NameSize>::outB,     &TwoVoiceProgram<NameSize>::panB,
-    &TwoVoiceProgram<NameSize>::dryWet, &TwoVoiceProgram<NameSize>::master,
+template <typename Program, double FullScaleDelayMs, typename Rows = TwoVoiceRows<Program, FullScaleDelayMs>>
+inline constexpr ParameterDeclaration<Program> kTwoVoiceTable[kTwoVoiceParameters] = {
+    Rows::delayA, Rows::depthA,   Rows::delayB, Rows::depthB, Rows::rate, Rows::phaseSep,
+    Rows::feedBack, Rows::cutoff, Rows::loCut,  Rows::lfo,    Rows::preDelay, Rows::outA,
+    Rows::panA,   Rows::outB,     Rows::panB,   Rows::dryWet, Rows::master,
 };
 
 // The order in which selecting a program pushes its values through setParameter.

@@ -5,16 +5,10 @@
 #include "dsp/finite_state.h"
 #include "dsp/sample_count.h"
 #include "effects/chorus_common/chorus_laws.h"
-#include "framework/display.h"
 
 using namespace tape_echo;
 
 namespace {
-
-// The tape echo's own laws; the others are those of the chorus family. Each is evaluated
-// in double and rounded where the setting is stored.
-float flutterDepthOf(float v) { return static_cast<float>(0.1 * v * v * v * v); }
-float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v); }
 
 // What the lines are asked to hold at construction: 65536 and 32768 samples.
 constexpr int kLongLineRequest = 57600;
@@ -41,20 +35,13 @@ bool lastBlockFinite(const InterpolatingDelayLine& line, std::int32_t frames) {
 }  // namespace
 
 TapeEcho::TapeEcho(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::later),
-      programs(kProgramCount, kFactoryProgram) {
+    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::later) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq5f"));
     sampleRateChanged();
     setProgram(0);
     clearEchoes();
-}
-
-void TapeEcho::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) return;
-    programs[curProgram].*kParameters[index].stored = value;
-    publishParameter(index, value);
 }
 
 void TapeEcho::applyParameter(std::int32_t index, float value) {
@@ -90,8 +77,6 @@ void TapeEcho::applyParameter(std::int32_t index, float value) {
     }
 }
 
-float TapeEcho::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
-
 // The delay in whole samples, never below one. A Delay change moves the taps within the
 // lines' present contents; nothing is cleared.
 void TapeEcho::applyDelay() {
@@ -107,51 +92,6 @@ void TapeEcho::updateGains() {
     gainBR = static_cast<float>(wet * outB * panB);
     gainBL = static_cast<float>(wet * outB * (1.0 - panB));
     dryGain = static_cast<float>(1.0 - live[kDryWet]);
-}
-
-void TapeEcho::setProgram(std::int32_t program) {
-    curProgram = program;
-    const TapeEchoProgram& stored = programs[program];
-    for (Parameter index : kProgramPushOrder) setParameter(index, stored.*kParameters[index].stored);
-}
-
-void TapeEcho::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-void TapeEcho::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void TapeEcho::getParameterName(std::int32_t index, char* text) {
-    if (isParameter(index)) copyText(text, kParameters[index].name);
-}
-
-void TapeEcho::getParameterLabel(std::int32_t index, char* label) {
-    if (isParameter(index)) copyText(label, kParameters[index].label);
-}
-
-void TapeEcho::getParameterDisplay(std::int32_t index, char* text) {
-    if (isParameter(index)) writeDisplay(kParameters[index].display, shown(index), text);
-}
-
-// What a display shows follows from the published value alone, so that the texts never
-// read what the processing side is changing.
-Shown TapeEcho::shown(std::int32_t index) const {
-    const float v = parameterValue(index);
-    switch (index) {
-        case kDelay: return {chorus::delayTimeMs(v, 1000.0)};
-        case kFlutter: return {100.0 * flutterDepthOf(v)};
-        case kRate: return {flutterRateHz(v)};
-        case kLfo: return {static_cast<double>(chorus::waveShapeIndex(v))};
-        case kHiCut: {
-            const float hz = chorus::cutoffHz(v);
-            return {hz, OnePoleLowPass::bypassesAt(hz)};
-        }
-        case kLoCut: {
-            const float hz = chorus::loCutHz(v);
-            return {hz, ButterworthHighPass::bypassesAt(hz)};
-        }
-        case kOutA:
-        case kOutB:
-        case kMaster: return {chorus::levelGain(v)};
-        default: return {v};  // FeedBack, Dry:Wet and the pans show their value
-    }
 }
 
 void TapeEcho::suspend() { clearEchoes(); }

@@ -21,26 +21,16 @@
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
 #include "dsp/wave_lfo.h"
-#include "effects/flutterecho/echo_display.h"
 #include "effects/flutterecho/tape_echo_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class TapeEcho : public EffectBase {
+class TapeEcho : public DeclaredEffect<tape_echo::TapeEchoProgram> {
 public:
     explicit TapeEcho(audioMasterCallback host);
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
 
@@ -48,15 +38,12 @@ private:
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 
-    static bool isParameter(std::int32_t index) { return index >= 0 && index < tape_echo::kParameterCount; }
-    tape_echo::Shown shown(std::int32_t index) const;
     void applyDelay();
     void updateGains();
     void clearEchoes();
     void clearLostState(std::int32_t frames);
     void holdLongestTaps();
 
-    ProgramStore<tape_echo::TapeEchoProgram> programs;
     // The values as the processing side has applied them.
     std::array<float, tape_echo::kParameterCount> live{};
 

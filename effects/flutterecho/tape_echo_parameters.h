@@ -1,8 +1,12 @@
 // The tape echo's parameters, its program record and its factory program.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "effects/chorus_common/chorus_display.h"
+#include "effects/chorus_common/chorus_laws.h"
+#include "effects/flutterecho/echo_display.h"
+#include "framework/parameter_declaration.h"
 
 namespace tape_echo {
 
@@ -49,41 +53,35 @@ inline constexpr TapeEchoProgram kFactoryProgram = {
 //  mix   hiCut  rate  flutter feedback delay panA  panB  master outA  outB  loCut lfo   name
     1.0f, 0.6f,  0.4f, 0.5f,   0.25f,   0.6f, 0.0f, 1.0f, 0.5f,  0.5f, 0.5f, 0.0f, 0.0f, "Flutter Echo 1.2"};
 
-enum class DisplayRule {
-    twoDecimals,  // "  %.2f" of a time in ms or a rate in Hz
-    percent,      // "   %d%%" of 100 × the value, truncated
-    flutter,      // "%.4f %%" of the depth in per cent
-    waveShape,    // "  SINE ", "   TRI ", "  EXP1 ", "  EXP2 "
-    cornerOrOff,  // "    Off  " while the filter is bypassed, else "  %5d" of its whole hertz
-    balance,      // dry against wet: "   %d:%d "
-    pan,          // "  <C>  ", "  <%d" or "  %d>"
-};
+// The tape echo's own laws; the others are those of the chorus family. Each is evaluated
+// in double and rounded where the setting is stored.
+inline float flutterDepthOf(float v) { return static_cast<float>(0.1 * v * v * v * v); }
+inline float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v); }
 
-struct ParameterRow {
-    const char* name;
-    const char* label;
-    DisplayRule display;
-    float TapeEchoProgram::*stored;
+// Each parameter once: texts, record field, the number its display shows and its rule.
+inline constexpr ParameterDeclaration<TapeEchoProgram> kParameters[kParameterCount] = {
+    {"  Delay  ", "   mSec ", &TapeEchoProgram::delay, DisplayRule::number, chorus::shown::delayMs<1000.0>},
+    {"FeedBack", "     % ", &TapeEchoProgram::feedback, DisplayRule::percent},
+    {"  Flutter", "     % ", &TapeEchoProgram::flutter, DisplayRule::own,
+     [](float v, float) -> double { return 100.0 * flutterDepthOf(v); }, nullptr, {}, flutterText},
+    {"  Rate ", "    Hz ", &TapeEchoProgram::rate, DisplayRule::number,
+     [](float v, float) -> double { return flutterRateHz(v); }},
+    {"  LFO", "  Type", &TapeEchoProgram::lfo, DisplayRule::choice,
+     chorus::shown::waveShape, nullptr, chorus::kWaveShapeTexts},
+    {" Hi Cut", "    Hz ", &TapeEchoProgram::hiCut, DisplayRule::cornerOrOff,
+     chorus::shown::cutoff, chorus::shown::cutoffOff},
+    {" Lo Cut", "    Hz", &TapeEchoProgram::loCut, DisplayRule::cornerOrOff,
+     chorus::shown::loCut, chorus::shown::loCutOff},
+    {" Dry:Wet ", "   Ratio", &TapeEchoProgram::mix, DisplayRule::balance},
+    {" Pan A", "   Pan ", &TapeEchoProgram::panA, DisplayRule::pan},
+    {" Pan B", "   Pan ", &TapeEchoProgram::panB, DisplayRule::pan},
+    {" Out A", "     % ", &TapeEchoProgram::outA, DisplayRule::percent, chorus::shown::level},
+    {" Out B", "     % ", &TapeEchoProgram::outB, DisplayRule::percent, chorus::shown::level},
+    {"  Master ", "     % ", &TapeEchoProgram::master, DisplayRule::percent, chorus::shown::level},
 };
-
-inline constexpr std::array<ParameterRow, kParameterCount> kParameters = {{
-    {"  Delay  ", "   mSec ", DisplayRule::twoDecimals, &TapeEchoProgram::delay},
-    {"FeedBack", "     % ", DisplayRule::percent, &TapeEchoProgram::feedback},
-    {"  Flutter", "     % ", DisplayRule::flutter, &TapeEchoProgram::flutter},
-    {"  Rate ", "    Hz ", DisplayRule::twoDecimals, &TapeEchoProgram::rate},
-    {"  LFO", "  Type", DisplayRule::waveShape, &TapeEchoProgram::lfo},
-    {" Hi Cut", "    Hz ", DisplayRule::cornerOrOff, &TapeEchoProgram::hiCut},
-    {" Lo Cut", "    Hz", DisplayRule::cornerOrOff, &TapeEchoProgram::loCut},
-    {" Dry:Wet ", "   Ratio", DisplayRule::balance, &TapeEchoProgram::mix},
-    {" Pan A", "   Pan ", DisplayRule::pan, &TapeEchoProgram::panA},
-    {" Pan B", "   Pan ", DisplayRule::pan, &TapeEchoProgram::panB},
-    {" Out A", "     % ", DisplayRule::percent, &TapeEchoProgram::outA},
-    {" Out B", "     % ", DisplayRule::percent, &TapeEchoProgram::outB},
-    {"  Master ", "     % ", DisplayRule::percent, &TapeEchoProgram::master},
-}};
 
 // The order in which selecting a program applies its values.
-inline constexpr std::array<Parameter, kParameterCount> kProgramPushOrder = {
+inline constexpr std::int32_t kProgramPushOrder[kParameterCount] = {
     kDelay, kRate, kFlutter, kFeedBack, kHiCut, kLoCut, kPanA, kPanB, kOutA, kOutB, kMaster, kLfo, kDryWet};
 
 }  // namespace tape_echo

@@ -9,21 +9,15 @@ using namespace fx_chain;
 
 namespace {
 
-// Times grow linearly with their control here: fullScaleMs · v. The other laws are those
-// of the chorus family.
-float linearTimeMs(double fullScaleMs, float v) { return static_cast<float>(fullScaleMs * v); }
-
 // Length of the chorus line in use: 8192 samples, as the line has always been sized.
 constexpr int kChorusLineRequest = 4800;
-constexpr float kLongestChorusMs = 60.0f;
 // No line is longer than 2^24 samples; a base delay beyond that is sized as that.
 constexpr int kLongestLine = 1 << 24;
 
 }  // namespace
 
 FxChain::FxChain(audioMasterCallback host)
-    : EffectBase(host, kProgramCount, kParameterCount, FrameworkBuild::first),
-      programs(kProgramCount, kFactoryProgram) {
+    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     reserveEcho();
     setProgram(0);
     setNumInputs(1);
@@ -43,24 +37,14 @@ FxChain::FxChain(audioMasterCallback host)
 // the sweep recomputed: the unchanged value published again carries that to the processing
 // side.
 void FxChain::setParameter(std::int32_t index, float value) {
-    if (!isParameter(index)) {
-        publishParameter(kPhaser, parameterValue(kPhaser));
-        return;
-    }
-    if (isOn(kParameters[index].lockedBy)) programs[curProgram].values[index] = value;
-    else value = parameterValue(index);
-    publishParameter(index, value);
+    if (!isParameter(index)) publishParameter(kPhaser, parameterValue(kPhaser));
+    else if (!sectionOn(index)) publishParameter(index, parameterValue(index));
+    else DeclaredEffect::setParameter(index, value);
 }
 
-float FxChain::getParameter(std::int32_t index) { return isParameter(index) ? parameterValue(index) : 0.0f; }
-
-bool FxChain::isOn(Section section) const {
-    switch (section) {
-        case Section::phaser: return parameterValue(kPhaser) > 0.0f;
-        case Section::chorus: return parameterValue(kChorus) > 0.0f;
-        case Section::none: break;
-    }
-    return true;
+bool FxChain::sectionOn(std::int32_t index) const {
+    const std::int32_t section = lockingSwitch(index);
+    return section == kNoSwitch || parameterValue(section) > 0.0f;
 }
 
 int FxChain::samplesOf(float ms) { return chorus::samplesOfMs(getSampleRate(), ms); }
@@ -98,47 +82,10 @@ void FxChain::applyParameter(std::int32_t index, float value) {
     }
 }
 
-void FxChain::setProgram(std::int32_t program) {
-    curProgram = program;
-    const FxChainProgram& stored = programs[program];
-    for (Parameter index : kProgramPushOrder) setParameter(index, stored.values[index]);
-}
-
-void FxChain::setProgramName(char* name) { copyTruncated(programs[curProgram].name, name); }
-void FxChain::getProgramName(char* name) { copyText(name, programs[curProgram].name); }
-
-void FxChain::getParameterName(std::int32_t index, char* text) {
-    if (isParameter(index)) copyText(text, kParameters[index].name);
-}
-
-void FxChain::getParameterLabel(std::int32_t index, char* label) {
-    if (isParameter(index)) copyText(label, kParameters[index].label);
-}
-
+// A locked parameter shows that its section is off.
 void FxChain::getParameterDisplay(std::int32_t index, char* text) {
-    if (!isParameter(index)) return;
-    const ParameterRow& row = kParameters[index];
-    if (isOn(row.lockedBy)) writeDisplay(row.display, shown(index), text);
-    else copyText(text, kSectionOffText);
-}
-
-// What a display shows follows from the published values alone, so that the texts never
-// read what the processing side is changing.
-Shown FxChain::shown(std::int32_t index) const {
-    const float v = parameterValue(index);
-    switch (index) {
-        case kPhsFdBk: return {chorus::feedbackGain(v)};
-        case kPhsRate: return {chorus::sweepRateHz(v)};
-        case kDelay: return {linearTimeMs(1000.0, v)};
-        case kDlyCutoff: {
-            const float hz = chorus::cutoffHz(v);
-            return {hz, OnePoleLowPass::bypassesAt(hz)};
-        }
-        case kChoDly: return {linearTimeMs(kLongestChorusMs, v)};
-        case kChoRate: return {chorus::sweepRateHz(v)};
-        case kChoFdbk: return {chorus::feedbackGain(v)};
-        default: return {v};  // the switches and the plain shares show their value
-    }
+    if (isParameter(index) && !sectionOn(index)) copyText(text, kSectionOffText);
+    else DeclaredEffect::getParameterDisplay(index, text);
 }
 
 // Empties every loop. The phaser's sweep restarts at sweep low, rising with the multiplier

@@ -21,27 +21,19 @@
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
 #include "dsp/wave_lfo.h"
-#include "effects/fxchain/chain_display.h"
 #include "effects/fxchain/chain_phaser.h"
 #include "effects/fxchain/fx_chain_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
+#include "framework/declared_effect.h"
 
-class FxChain : public EffectBase {
+class FxChain : public DeclaredEffect<fx_chain::FxChainProgram> {
 public:
     explicit FxChain(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
     void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
 
@@ -49,16 +41,14 @@ private:
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 
-    static bool isParameter(std::int32_t index) { return index >= 0 && index < fx_chain::kParameterCount; }
-    bool isOn(fx_chain::Section section) const;
+    // Whether the section a parameter belongs to is on; always for the echo's.
+    bool sectionOn(std::int32_t index) const;
     int samplesOf(float ms);
-    fx_chain::Shown shown(std::int32_t index) const;
     void clearDelays();
     void restartPhaser();
     void clearLostState(std::int32_t frames);
     void reserveEcho();
 
-    ProgramStore<fx_chain::FxChainProgram> programs;
     // The values as the processing side has applied them.
     std::array<float, fx_chain::kParameterCount> live{};
 

@@ -1,8 +1,11 @@
 // The multi-effect chain's parameters, its program record and its factory program.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "effects/chorus_common/chorus_display.h"
+#include "effects/chorus_common/chorus_laws.h"
+#include "framework/parameter_declaration.h"
 
 namespace fx_chain {
 
@@ -28,7 +31,19 @@ inline constexpr std::int32_t kProgramCount = 99;
 // One program: a slot no parameter uses, the parameters in index order, then the name.
 struct FxChainProgram {
     float unused;
-    std::array<float, kParameterCount> values;
+    float phaser;
+    float phsDep;
+    float phsFdBk;
+    float phsRate;
+    float delay;
+    float dlyFdBk;
+    float dlyCutoff;
+    float dlyLevel;
+    float chorus;
+    float choDly;
+    float choDepth;
+    float choRate;
+    float choFdbk;
     char name[24];
 };
 static_assert(sizeof(FxChainProgram) == 80);
@@ -36,47 +51,51 @@ static_assert(sizeof(FxChainProgram) == 80);
 // Every program starts as this one: all three sections on, the phaser sweeping a range of
 // 16 once a second, a 250 ms echo darkened at 2875 Hz, a 12 ms chorus at 0.9 Hz.
 inline constexpr FxChainProgram kFactoryProgram = {
-//   unused   Phaser PhsDep PhsFdBk PhsRate Delay  DlyFdBk DlyCutoff DlyLevel Chorus ChoDly ChoDepth ChoRate ChoFdbk    name
-    0.5f, {{1.0f,  0.4f,  0.6f,   0.2f,   0.25f, 0.25f,  0.5f,     0.8f,    1.0f,  0.2f,  0.4f,    0.3f,   0.5f}}, "FX Chain"};
+//  unused Phaser PhsDep PhsFdBk PhsRate Delay  DlyFdBk DlyCutoff DlyLevel Chorus ChoDly ChoDepth ChoRate ChoFdbk  name
+    0.5f,  1.0f,  0.4f,  0.6f,   0.2f,   0.25f, 0.25f,  0.5f,     0.8f,    1.0f,  0.2f,  0.4f,    0.3f,   0.5f,    "FX Chain"};
+
+// Times grow linearly with their control here: fullScaleMs · v. The other laws are those
+// of the chorus family.
+inline float linearTimeMs(double fullScaleMs, float v) { return static_cast<float>(fullScaleMs * v); }
+inline constexpr float kLongestChorusMs = 60.0f;
+
+// Each parameter once: texts, record field, the number its display shows and its rule.
+inline constexpr ParameterDeclaration<FxChainProgram> kParameters[kParameterCount] = {
+    {"  Phaser ", "  On/Off ", &FxChainProgram::phaser, DisplayRule::onOff},
+    {"Phs Dep ", "    Amt ", &FxChainProgram::phsDep, DisplayRule::percent},
+    {"Phs FdBk ", "    Amt ", &FxChainProgram::phsFdBk, DisplayRule::percent, chorus::shown::feedback},
+    {"Phs Rate ", "    Hz ", &FxChainProgram::phsRate, DisplayRule::number, chorus::shown::rateHz},
+    {"   Delay ", "    mSec ", &FxChainProgram::delay, DisplayRule::number,
+     [](float v, float) -> double { return linearTimeMs(1000.0, v); }},
+    {"Dly FdBk ", "    Amt ", &FxChainProgram::dlyFdBk, DisplayRule::percent},
+    {"Dly Cutoff", "    Hz ", &FxChainProgram::dlyCutoff, DisplayRule::cornerOrOff,
+     chorus::shown::cutoff, chorus::shown::cutoffOff},
+    {" Dly Level ", "    Amt ", &FxChainProgram::dlyLevel, DisplayRule::percent},
+    {"Chorus ", "    On/Off ", &FxChainProgram::chorus, DisplayRule::onOff},
+    {"Cho Dly ", "    mSec ", &FxChainProgram::choDly, DisplayRule::number,
+     [](float v, float) -> double { return linearTimeMs(kLongestChorusMs, v); }},
+    {"Cho Depth ", "    % ", &FxChainProgram::choDepth, DisplayRule::percent},
+    {"Cho Rate", "    Hz ", &FxChainProgram::choRate, DisplayRule::number, chorus::shown::rateHz},
+    {"Cho Fdbk ", "    Amt ", &FxChainProgram::choFdbk, DisplayRule::percent, chorus::shown::feedback},
+};
 
 // The switch that locks a parameter: while its section is off, the parameter keeps its
-// value and shows "  Off  ".
-enum class Section { none, phaser, chorus };
+// value and shows "  Off  ". The phaser's settings follow the Phaser switch, the chorus's
+// the Chorus switch; the echo has none.
+inline constexpr std::int32_t kNoSwitch = -1;
+constexpr std::int32_t lockingSwitch(std::int32_t index) {
+    if (index > kPhaser && index <= kPhsRate) return kPhaser;
+    if (index > kChorus && index <= kChoFdbk) return kChorus;
+    return kNoSwitch;
+}
 
-enum class DisplayRule {
-    onOff,        // "   On  " for any value but 0.0, else "  Off  "
-    percent,      // "   %d%%" of 100 × the value, truncated
-    twoDecimals,  // "  %.2f" of a time in ms or a rate in Hz
-    cornerOrOff,  // "    Off  " while the filter is bypassed, else "  %5d" of its whole hertz
-};
-
-struct ParameterRow {
-    const char* name;
-    const char* label;
-    DisplayRule display;
-    Section lockedBy;
-};
-
-inline constexpr std::array<ParameterRow, kParameterCount> kParameters = {{
-    {"  Phaser ", "  On/Off ", DisplayRule::onOff, Section::none},
-    {"Phs Dep ", "    Amt ", DisplayRule::percent, Section::phaser},
-    {"Phs FdBk ", "    Amt ", DisplayRule::percent, Section::phaser},
-    {"Phs Rate ", "    Hz ", DisplayRule::twoDecimals, Section::phaser},
-    {"   Delay ", "    mSec ", DisplayRule::twoDecimals, Section::none},
-    {"Dly FdBk ", "    Amt ", DisplayRule::percent, Section::none},
-    {"Dly Cutoff", "    Hz ", DisplayRule::cornerOrOff, Section::none},
-    {" Dly Level ", "    Amt ", DisplayRule::percent, Section::none},
-    {"Chorus ", "    On/Off ", DisplayRule::onOff, Section::none},
-    {"Cho Dly ", "    mSec ", DisplayRule::twoDecimals, Section::chorus},
-    {"Cho Depth ", "    % ", DisplayRule::percent, Section::chorus},
-    {"Cho Rate", "    Hz ", DisplayRule::twoDecimals, Section::chorus},
-    {"Cho Fdbk ", "    Amt ", DisplayRule::percent, Section::chorus},
-}};
+// The text of a parameter whose section is off.
+inline constexpr char kSectionOffText[] = "  Off  ";
 
 // The order in which selecting a program applies its values. The switches come first, so
 // a program whose section is off leaves that section's values as they were; the Delay is
 // applied twice.
-inline constexpr std::array<Parameter, 14> kProgramPushOrder = {
+inline constexpr std::int32_t kProgramPushOrder[] = {
     kPhaser, kPhsDep, kPhsFdBk, kPhsRate, kDelay, kDlyFdBk, kDlyCutoff,
     kDlyLevel, kChorus, kChoDly, kChoRate, kChoFdbk, kChoDepth, kDelay};
 

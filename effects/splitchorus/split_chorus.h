@@ -26,61 +26,41 @@
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
-#include "dsp/wave_lfo.h"
 #include "effects/chorus_common/chorus_voice.h"
-#include "effects/chorus_common/stereo_mix.h"
+#include "effects/chorus_common/voice_pair_effect.h"
 #include "effects/splitchorus/split_chorus_parameters.h"
-#include "framework/effect_base.h"
-#include "framework/program_store.h"
 
-class SplitChorus : public EffectBase {
+namespace splitchorus {
+
+// A band's voice: its pre-delay and its swept loop.
+struct BandVoice {
+    DelayLine preDelay;
+    chorus::SweptLoop loop;
+};
+
+}  // namespace splitchorus
+
+// voiceA: the low band's pre-delay and swept line; voiceB the high band's.
+class SplitChorus : public chorus::VoicePairEffect<splitchorus::SplitChorusProgram, splitchorus::BandVoice,
+                                                   splitchorus::Parameter> {
 public:
     explicit SplitChorus(audioMasterCallback host);
 
-    void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    float getParameter(std::int32_t index) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void setProgram(std::int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(std::int32_t index, char* label) override;
-    void getParameterDisplay(std::int32_t index, char* text) override;
-    void getParameterName(std::int32_t index, char* text) override;
-    float getVu() override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
-    // A band's voice: its pre-delay and its swept loop.
-    struct BandVoice {
-        DelayLine preDelay;
-        chorus::SweptLoop loop;
-    };
-
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    void updateSweepDepths();
-    void updateMix();
-    chorus::Shown shown(std::int32_t index) const;
     // After a block: signal state that is no longer finite (NaN or infinite input, a setting
     // far outside its range) starts again from silence, and a lost sweep from its start.
     void clearLostState();
-    void reserveLines();
 
-    BandVoice voiceA;  // low band: preDelayA and the swept line voiceA
-    BandVoice voiceB;  // high band: preDelayB and the swept line voiceB
-    WaveLfo lfo;
     OnePoleLowPass lowPass;
     ButterworthHighPass loCut;
     ButterworthLowPass crossoverLow;
     ButterworthHighPass crossoverHigh;
-    ProgramStore<splitchorus::SplitChorusProgram> programs;
-
-    float values[splitchorus::kNumParameters] = {};  // the processing side's copy of the settings
-    float feedbackGain = 0.0f;
-    float masterGain = 0.0f;
-    chorus::StereoVoiceMix mix;
-    float vuLevel = 0.0f;
 };

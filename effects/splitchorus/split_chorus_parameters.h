@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "effects/chorus_common/chorus_display.h"
+#include "effects/chorus_common/two_voice_parameters.h"
+#include "framework/parameter_declaration.h"
 
 namespace splitchorus {
 
@@ -29,30 +30,6 @@ enum Parameter : std::int32_t {
     kNumParameters
 };
 
-using chorus::DisplayRule;
-inline constexpr chorus::ParameterRow kParameters[kNumParameters] = {
-    {" Delay  A", "   mSec ", DisplayRule::twoDecimals},  // base delay of the low-band voice, 60·v² ms
-    {" Depth A", " Depth ", DisplayRule::percent},        // sweep reach, share of voice A's delay
-    {" Delay  B", "   mSec ", DisplayRule::twoDecimals},  // base delay of the high-band voice
-    {" Depth B", " Depth ", DisplayRule::percent},
-    {"   Rate ", "  Rate ", DisplayRule::twoDecimals},    // 10·v² Hz
-    {" Phase Sep", "  Degrees", DisplayRule::degrees},    // voice B's sweep ahead by 359·v degrees
-    {" Crossover ", "     Hz", DisplayRule::wholeHertz},  // band split at 500 + 3500·v² Hz
-    {" Cutoff", "    Hz ", DisplayRule::cornerOrOff},     // 500 + 9500·v² Hz
-    {" Lo Cut", "    Hz ", DisplayRule::cornerOrOff},     // 2000·v Hz
-    {"FeedBack", "    Amt ", DisplayRule::percent},       // gain 2·v − 1
-    {"  LFO", "  Type", DisplayRule::waveShape},          // floor(4·v)
-    {" PreDelay", "   mSec ", DisplayRule::twoDecimals},  // 500·v³ whole ms
-    {" Out A", "     % ", DisplayRule::percent},          // level 2·v
-    {" Pan A", "   Pan ", DisplayRule::pan},              // 0 left, 1 right
-    {" Out B", "     % ", DisplayRule::percent},
-    {" Pan B", "   Pan ", DisplayRule::pan},
-    {" Dry:Wet ", "   Ratio", DisplayRule::balance},      // share of wet signal
-    {"  Master ", "     % ", DisplayRule::percent},       // gain 2·v
-};
-
-inline constexpr std::int32_t kNumPrograms = 99;
-
 // One program: the values in this record's own order, then the name.
 struct SplitChorusProgram {
     float dryWet, master, cutoff, rate, depthA, feedBack, delayA, preDelay, panA, panB, outA, outB, delayB, depthB,
@@ -68,14 +45,21 @@ inline constexpr SplitChorusProgram kFactoryProgram = {
      1.0f,   0.5f,  0.75f, 0.25f, 0.25f,  0.5f,    0.45f,  0.0f,    0.0f, 1.0f, 0.5f, 0.5f, 0.45f,  0.25f,  0.8f,     0.0f,  0.33f, 0.65f,    "Split Chorus"};
 // clang-format on
 
-// Where each parameter lives in the record, by parameter index.
-inline constexpr float SplitChorusProgram::* kProgramSlots[kNumParameters] = {
-    &SplitChorusProgram::delayA,   &SplitChorusProgram::depthA,    &SplitChorusProgram::delayB,
-    &SplitChorusProgram::depthB,   &SplitChorusProgram::rate,      &SplitChorusProgram::phaseSep,
-    &SplitChorusProgram::crossover, &SplitChorusProgram::cutoff,   &SplitChorusProgram::loCut,
-    &SplitChorusProgram::feedBack, &SplitChorusProgram::lfo,       &SplitChorusProgram::preDelay,
-    &SplitChorusProgram::outA,     &SplitChorusProgram::panA,      &SplitChorusProgram::outB,
-    &SplitChorusProgram::panB,     &SplitChorusProgram::dryWet,    &SplitChorusProgram::master,
+// The voice delay in ms at a Delay value of 1.0.
+inline constexpr double kFullScaleDelayMs = 60.0;
+
+// Band split frequency in Hz: 500 + 3500 · v², where both crossover sections stay active.
+inline float crossoverFrequencyHz(float v) { return static_cast<float>(500.0 + 3500.0 * v * v); }
+
+// Each parameter once: the two-voice controls, with the crossover between the phase
+// separation and the filters.
+using Rows = chorus::TwoVoiceRows<SplitChorusProgram, kFullScaleDelayMs>;
+inline constexpr ParameterDeclaration<SplitChorusProgram> kParameters[kNumParameters] = {
+    Rows::delayA, Rows::depthA, Rows::delayB, Rows::depthB, Rows::rate, Rows::phaseSep,
+    {" Crossover ", "     Hz", &SplitChorusProgram::crossover, DisplayRule::wholeHertz,
+     [](float v, float) -> double { return crossoverFrequencyHz(v); }},
+    Rows::cutoff, Rows::loCut, Rows::feedBack, Rows::lfo, Rows::preDelay, Rows::outA, Rows::panA,
+    Rows::outB, Rows::panB, Rows::dryWet, Rows::master,
 };
 
 // The order in which selecting a program pushes its values through setParameter.

@@ -43,13 +43,8 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     const float* in = inputs[0];
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
-    const double g = masterGain;
-    const double dry = mix.dry;
-    const double aToLeft = mix.aToLeft;
-    const double aToRight = mix.aToRight;
-    const double bToLeft = mix.bToLeft;
-    const double bToRight = mix.bToRight;
-    const double feedback = feedbackGain;
+    const chorus::BlockMix gains = blockMix();
+    const double feedbackGain = feedback;
     auto lowPassState = lowPass.beginBlock();
     auto loCutState = loCut.beginBlock();
     auto lowBand = crossoverLow.beginBlock();
@@ -85,16 +80,12 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
             }
         }
         for (std::int32_t i = 0; i < frames; ++i) {
-            high[i] = runLoop(loopB, high[i], tapsB[i], feedback);
-            low[i] = runLoop(loopA, low[i], tapsA[i], feedback);
+            high[i] = runLoop(loopB, high[i], tapsB[i], feedbackGain);
+            low[i] = runLoop(loopA, low[i], tapsA[i], feedbackGain);
         }
         for (std::int32_t i = 0; i < frames; ++i) {
             const std::int32_t n = start + i;
-            const float x = in[n];
-            const double sL = bToLeft * high[i];
-            const double sR = bToRight * high[i];
-            Mode::store(outLeft[n], static_cast<float>(g * (sL + aToLeft * low[i] + dry * x)));
-            Mode::store(outRight[n], static_cast<float>(g * (sR + aToRight * low[i] + dry * x)));
+            gains.store<Mode>(low[i], high[i], in[n], in[n], outLeft[n], outRight[n]);
         }
     }
 

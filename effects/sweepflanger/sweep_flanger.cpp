@@ -1,13 +1,7 @@
 #include "effects/sweepflanger/sweep_flanger.h"
 
-#include "framework/output_mode.h"
-
-namespace {
-constexpr double kFullScaleDelayMs = 20.0;
-}
-
 SweepFlanger::SweepFlanger(audioMasterCallback host)
-    : TwoVoiceEffect(host, FrameworkBuild::first, kFullScaleDelayMs, kSweepFlangerFactory) {
+    : TwoVoiceEffect(host, FrameworkBuild::first, kSweepFlangerFactory) {
     setProgram(0);
     setNumInputs(2);
     setCanMono(true);
@@ -30,24 +24,4 @@ void SweepFlanger::suspend() {
         if (!voice->preDelay.holdsFiniteSamples()) voice->preDelay.clear();
     }
     chorus::restartLostSweepOf(lfo);
-}
-
-auto SweepFlanger::voiceStep() {
-    return [](chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
-              double feedback) {
-        const float s = voice.enter(in);
-        const float u = voice.loop.loopInput(s, feedback);
-        // A near-silent loop input runs neither the low-pass nor the line.
-        if (isSilent(u)) [[unlikely]]
-            return voice.loop.silence();
-        return voice.loop.circulate(tap, voice.lowPass.processSample(u));
-    };
-}
-
-void SweepFlanger::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    runVoices<AddToOutput>(inputs, outputs, sampleFrames, voiceStep());
-}
-
-void SweepFlanger::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    runVoices<WriteToOutput>(inputs, outputs, sampleFrames, voiceStep());
 }

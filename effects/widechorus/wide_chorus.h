@@ -21,15 +21,24 @@
 #include "effects/chorus_common/two_voice_effect.h"
 #include "effects/widechorus/wide_chorus_program.h"
 
-class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram> {
+// One voice for one sample: (voice, input, tap, feedback gain) → the voice's output.
+struct WideChorusVoiceStep {
+    static float run(chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
+                     double feedback) {
+        const float s = voice.enter(in);
+        const float u = voice.loop.loopInput(s, feedback);
+        if (!isSilent(u)) [[likely]]
+            return voice.loop.circulate(tap, voice.lowPass.processSample(u));
+        // Near silence still runs the loop: the low-pass decays on zero, the line stores zero.
+        voice.lowPass.processSample(0.0f);
+        return voice.loop.circulate(tap, 0.0f);
+    }
+};
+
+// Voice delays of up to 60 ms at a Delay value of 1.0.
+class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram, 60.0, WideChorusVoiceStep> {
 public:
     explicit WideChorus(audioMasterCallback host);
 
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
-
-private:
-    // One voice for one sample: (voice, input, tap, feedback gain) → the voice's output.
-    static auto voiceStep();
 };
