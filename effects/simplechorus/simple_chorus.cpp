@@ -73,12 +73,6 @@ void SimpleChorus::applyParameter(std::int32_t index, float value) {
     }
 }
 
-float SimpleChorus::getVu() {
-    const float level = vuLevel;
-    vuLevel = 0.0f;
-    return level;
-}
-
 void SimpleChorus::suspend() {
     voice.loop.clear();
     voice.lowPass.clear();

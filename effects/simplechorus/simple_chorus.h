@@ -37,7 +37,6 @@ public:
     void applyParameter(std::int32_t index, float value) override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    float getVu() override;
     void suspend() override;
     void sampleRateChanged() override;
 
@@ -60,5 +59,4 @@ private:
     float dryGain = 0.0f;
     float wetGain = 0.0f;
     float masterGain = 0.0f;
-    float vuLevel = 0.0f;
 };

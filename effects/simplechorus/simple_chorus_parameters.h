@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "dsp/butterworth_filter.h"
-#include "dsp/one_pole_filter.h"
 #include "effects/chorus_common/chorus_display.h"
-#include "effects/chorus_common/chorus_laws.h"
 #include "framework/parameter_declaration.h"
 
 namespace simplechorus {
@@ -46,31 +43,23 @@ inline constexpr SimpleChorusProgram kFactoryProgram = {
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<SimpleChorusProgram> kParameters[kNumParameters] = {
-    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number,
-     [](float v, float) -> double { return chorus::delayTimeMs(v, 60.0); }},
+    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number, chorus::shown::delayMs<60.0>},
     // the share of the base delay the sweep reaches
     {" Depth", " Depth", &SimpleChorusProgram::depth, DisplayRule::percent},
-    {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number,
-     [](float v, float) -> double { return chorus::sweepRateHz(v); }},
-    {"FeedBack", "    Amt ", &SimpleChorusProgram::feedBack, DisplayRule::percent,
-     [](float v, float) -> double { return chorus::feedbackGain(v); }},
-    {" Cutoff", "    Hz ", &SimpleChorusProgram::cutoff, DisplayRule::cornerOrOff,
-     [](float v, float) -> double { return chorus::cutoffHz(v); },
-     [](float v) { return OnePoleLowPass::bypassesAt(chorus::cutoffHz(v)); }},
-    {" Lo Cut", "    Hz ", &SimpleChorusProgram::loCut, DisplayRule::cornerOrOff,
-     [](float v, float) -> double { return chorus::loCutHz(v); },
-     [](float v) { return ButterworthHighPass::bypassesAt(chorus::loCutHz(v)); }},
-    {"  LFO", "  Type", &SimpleChorusProgram::lfo, DisplayRule::choice,
-     [](float v, float) -> double { return chorus::waveShapeIndex(v); }, nullptr, chorus::kWaveShapeTexts},
-    {" PreDelay", "   mSec ", &SimpleChorusProgram::preDelay, DisplayRule::number,
-     [](float v, float) -> double { return chorus::preDelayMs(v); }},
+    {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number, chorus::shown::rateHz},
+    {"FeedBack", "    Amt ", &SimpleChorusProgram::feedBack, DisplayRule::percent, chorus::shown::feedback},
+    {" Cutoff", "    Hz ", &SimpleChorusProgram::cutoff, DisplayRule::cornerOrOff, chorus::shown::cutoff,
+     chorus::shown::cutoffOff},
+    {" Lo Cut", "    Hz ", &SimpleChorusProgram::loCut, DisplayRule::cornerOrOff, chorus::shown::loCut,
+     chorus::shown::loCutOff},
+    {"  LFO", "  Type", &SimpleChorusProgram::lfo, DisplayRule::choice, chorus::shown::waveShape, nullptr,
+     chorus::kWaveShapeTexts},
+    {" PreDelay", "   mSec ", &SimpleChorusProgram::preDelay, DisplayRule::number, chorus::shown::preDelay},
     // the right wet signal in phase at 0.0 only
     {"  Output", "   Phase", &SimpleChorusProgram::output, DisplayRule::polarity},
     {" Dry:Wet ", "   Ratio", &SimpleChorusProgram::dryWet, DisplayRule::balance},
-    {"  Master ", "     % ", &SimpleChorusProgram::master, DisplayRule::percent,
-     [](float v, float) -> double { return chorus::levelGain(v); }},
+    {"  Master ", "     % ", &SimpleChorusProgram::master, DisplayRule::percent, chorus::shown::level},
 };
-
 // The order in which selecting a program pushes its values through setParameter.
 inline constexpr std::int32_t kProgramPushOrder[kNumParameters] = {
     kRate, kDepth, kDelay, kFeedBack, kCutoff, kOutput, kLfo, kLoCut, kPreDelay, kDryWet, kMaster};
