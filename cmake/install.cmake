@@ -2,18 +2,21 @@
 # below the install prefix, so `cmake --install build --prefix P` and DESTDIR
 # decide at install time where files land:
 #   user install (the default): the prefix defaults to the home folder, plug-ins
-#     to <prefix>/.vst and the command-line host to <prefix>/.local/bin;
-#   system install (-DOPFX_SYSTEM_INSTALL=ON): <prefix>/lib/vst and <prefix>/bin.
+#     to <prefix>/.vst, the command-line host to <prefix>/.local/bin, its manual page
+#     and bash completion below <prefix>/.local/share;
+#   system install (-DOPFX_SYSTEM_INSTALL=ON): <prefix>/lib/vst, <prefix>/bin, <prefix>/share.
 option(OPFX_SYSTEM_INSTALL "Install plug-ins to <prefix>/lib/vst instead of ~/.vst" OFF)
 if(OPFX_SYSTEM_INSTALL)
   set(OPFX_VST_DESTINATION lib/vst)
   set(OPFX_TOOL_DESTINATION bin)
+  set(OPFX_SHARE_DESTINATION share)
 else()
   if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
     set(CMAKE_INSTALL_PREFIX "$ENV{HOME}" CACHE PATH "Install prefix: the home folder for a user install" FORCE)
   endif()
   set(OPFX_VST_DESTINATION .vst)
   set(OPFX_TOOL_DESTINATION .local/bin)
+  set(OPFX_SHARE_DESTINATION .local/share)
 endif()
 get_property(opfx_plugins GLOBAL PROPERTY OPFX_PLUGINS)
 if(opfx_plugins)
@@ -21,4 +24,7 @@ if(opfx_plugins)
 endif()
 if(TARGET opfx)
   install(TARGETS opfx RUNTIME DESTINATION ${OPFX_TOOL_DESTINATION})
+  install(FILES ${CMAKE_BINARY_DIR}/manual/opfx.1 DESTINATION ${OPFX_SHARE_DESTINATION}/man/man1)
+  install(FILES ${CMAKE_BINARY_DIR}/manual/opfx.bash DESTINATION ${OPFX_SHARE_DESTINATION}/bash-completion/completions
+          RENAME opfx)
 endif()

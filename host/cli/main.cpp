@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <string>
 
 #include "host/cli/command_error.h"
 #include "host/cli/commands.h"
 #include "host/cli/crash_guard.h"
+#include "host/cli/manual.h"
 #include "host/lib/plugin.h"
 
 namespace {
@@ -61,6 +63,15 @@ int main(int argc, char** argv) {
     opfx::addDiffCommand(app, selected);
     opfx::addPlotCommand(app, selected);
 
+    // The build writes the manual page and the bash completion from the tables above.
+    if (argc == 3 && std::string(argv[1]) == "--write-manual") {
+        const std::string folder = argv[2];
+        std::ofstream page(folder + "/opfx.1");
+        std::ofstream completion(folder + "/opfx.bash");
+        page << opfx::manualPage(app, OPFX_VERSION);
+        completion << opfx::bashCompletion(app);
+        return page && completion ? opfx::exitSuccess : fail(opfx::exitFailure, "cannot write into " + folder);
+    }
     // "opfx help [COMMAND]" prints what "opfx [COMMAND] --help" prints.
     if (argc >= 2 && std::string(argv[1]) == "help") {
         if (argc == 2) {

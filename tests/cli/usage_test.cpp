@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 
+#include <sstream>
+
 #include "tests/cli/cli_harness.h"
 #include "tests/support/plugin_fixture.h"
 
@@ -26,6 +28,37 @@ TEST(Help, NamesACommandOrAllOfThem) {
     const Outcome unknown = runOpfx({"help", "mix"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(has(unknown.err, "help: unknown command 'mix'")) << unknown.err;
+}
+
+// The manual page and the bash completion come from the same tables as --help: every
+// long option a command's help lists is in both.
+TEST(Manual, PageAndCompletionHoldEveryOptionTheHelpLists) {
+    TempFolder folder;
+    const Outcome written = runOpfx({"--write-manual", folder.path().string()});
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string page = fileBytes(folder / "opfx.1");
+    const std::string completion = fileBytes(folder / "opfx.bash");
+    for (const char* command : {"list", "info", "render", "demo", "diff", "plot"}) {
+        // The option lines of the help: "  -p,--param NAME=VALUE ...".
+        std::istringstream help(runOpfx({command, "--help"}).out);
+        int options = 0;
+        for (std::string line; std::getline(help, line);) {
+            if (line.rfind("  -", 0) != 0) continue;
+            std::istringstream names(line.substr(2, line.find(' ', 2) - 2));
+            for (std::string name; std::getline(names, name, ',');) {
+                if (name.rfind("--", 0) != 0 || name == "--help") continue;
+                ++options;
+                std::string inPage;
+                for (char c : name) inPage += c == '-' ? std::string("\\-") : std::string(1, c);
+                EXPECT_TRUE(has(page, inPage)) << command << " " << name;
+                EXPECT_TRUE(has(completion, " " + name)) << command << " " << name;
+            }
+        }
+        EXPECT_TRUE(has(page, std::string(".SS \"opfx ") + command + "\"")) << command;
+        if (std::string(command) == "render") {
+            EXPECT_GT(options, 10);
+        }
+    }
 }
 
 TEST(OptionMessages, SpeakOfTheOptionNotOfNumberRanges) {
