@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 namespace plot {
 namespace {
@@ -26,6 +27,14 @@ host::AudioBuffers runMono(host::Plugin& plugin, const std::vector<float>& signa
     host::AudioBuffers output(std::max(plugin.numOutputs(), 0), frames);
     if (output.channels() == 0) return output;
     plugin.runBlocks(callFor(plugin), input, output, std::max(blockFrames, 1));
+    // A drawing of NaN or infinite samples would show a response the plug-in does not have.
+    std::int64_t nonFinite = 0;
+    for (std::int32_t c = 0; c < output.channels(); ++c)
+        for (float sample : output.channel(c)) nonFinite += std::isfinite(sample) ? 0 : 1;
+    if (nonFinite > 0) {
+        throw std::runtime_error(plugin.path() + ": the plug-in gave " + std::to_string(nonFinite) +
+                                 " NaN or infinite samples while being measured; nothing was drawn");
+    }
     return output;
 }
 

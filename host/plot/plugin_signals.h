@@ -12,7 +12,8 @@
 namespace plot {
 
 // Runs the signal through the instance in blocks of blockFrames, from its
-// current state on, and answers what each output gave.
+// current state on, and answers what each output gave; throws when an output
+// sample is not finite.
 host::AudioBuffers runMono(host::Plugin& plugin, const std::vector<float>& signal, std::int32_t blockFrames);
 
 // Puts the instance back into a fresh running state between measurements:

@@ -48,6 +48,8 @@ TEST(PlotCommand, RefusesWhatItCannotDoWithOneLineAndTheToolsExitStatus) {
         {{"plot", gate, folder / "gate.png", "--rate", "0"}, 1},
         {{"plot", folder / "absent.so", folder / "gate.png"}, 1},
         {{"plot", gate, folder / "no-such-folder/gate.png"}, 2},
+        // NaN and infinity in every block: a measurement that cannot be drawn
+        {{"plot", testing_support::testPluginPath("cli_faulty"), folder / "nan.png", "--param", "0=0.5"}, 2},
     };
     for (const Case& c : cases) {
         const Outcome run = runOpfx(c.args);
