@@ -38,12 +38,21 @@ void drawSettings(Canvas& canvas, const Figure& figure, Rect column) {
     canvas.text(column.x + 10.0, baseline, "Settings", 13.0, Align::left, kInk, true);
     baseline += 8.0;
     const double valueEdge = column.x + column.width * 0.68;
-    for (const ParameterText& p : figure.parameters) {
+    // As many lines as the column holds; where the parameters need more, the last line says how
+    // many are left out.
+    const auto fitting = static_cast<std::size_t>(std::max(0.0, (column.bottom() - 6.0 - baseline) / kSettingsLine));
+    const std::size_t count = figure.parameters.size();
+    const std::size_t shown = count <= fitting ? count : (fitting > 0 ? fitting - 1 : 0);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const ParameterText& p = figure.parameters[i];
         baseline += kSettingsLine;
-        if (baseline > column.bottom() - 6.0) break;
         canvas.text(column.x + 10.0, baseline, p.name, kSettingsSize);
         canvas.text(valueEdge, baseline, p.display, kSettingsSize, Align::right, kInk, true);
         canvas.text(valueEdge + 6.0, baseline, p.label, kSettingsSize);
+    }
+    if (shown < count) {
+        canvas.text(column.x + 10.0, baseline + kSettingsLine,
+                    "\u2026 and " + std::to_string(count - shown) + " more", kSettingsSize);
     }
     if (figure.parameters.empty()) {
         canvas.text(column.x + 10.0, baseline + kSettingsLine, "no parameters", kSettingsSize);
