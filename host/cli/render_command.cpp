@@ -49,7 +49,8 @@ constexpr const char* kRenderFooter =
     "2 s (--silence-window sets the time). The latency the\n"
     "plug-in reports after its first block is compensated: that many leading\n"
     "frames are dropped and as many more frames of silence fed at the end\n"
-    "(--no-latency-compensation keeps the delay).\n"
+    "(--no-latency-compensation keeps the delay). Denormal numbers are flushed to\n"
+    "zero while processing, as hosts do (--keep-denormals keeps them).\n"
     "\n"
     "IN or OUT '-' is standard input or output (WAV unless --format says); --null\n"
     "processes and reports without writing, and takes no OUT. A file\n"
@@ -79,6 +80,7 @@ struct RenderOptions {
     double watchdogSeconds = 60.0;
     std::optional<double> silenceWindowSeconds;
     bool null = false;
+    bool keepDenormals = false;
     bool strict = false;
     bool overwrite = false;
     bool quiet = false;
@@ -178,7 +180,7 @@ int runRender(const RenderOptions& options) {
         std::fprintf(stderr, "opfx: note: %s\n", notice.c_str());
     const auto progress = progressFor(pluginFile.stem().string(), options.quiet);
     const RenderReport report = renderThrough(
-        instances, input, output, {options.blockFrames, call, tail, channels, !options.keepLatency}, progress.get());
+        instances, input, output, {options.blockFrames, call, tail, channels, !options.keepLatency, !options.keepDenormals}, progress.get());
     for (host::Plugin* each : instances) each->suspend();
     checkLength(input, options.strict);
     if (file) file->commit();
@@ -257,6 +259,8 @@ void addRenderCommand(CLI::App& app, CommandRun& selected) {
                      "Stop with exit status 2 and no output when the plug-in makes no progress for this long "
                      "(seconds, default 60; 0 never)")
         ->check(numberFromZero("the watchdog"));
+    command->add_flag("--keep-denormals", options->keepDenormals,
+                      "Let the processor keep denormal numbers instead of flushing them to zero as hosts do");
     command->add_flag("--strict", options->strict, "An input shorter than its header announces is an error");
     command->add_flag("--overwrite", options->overwrite, "Replace an existing output file");
     command->add_flag("--quiet,-q", options->quiet, "No progress bar and no summary");

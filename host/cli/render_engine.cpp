@@ -1,4 +1,5 @@
 #include "host/cli/crash_guard.h"
+#include "host/cli/denormal_flush.h"
 #include "host/cli/render_engine.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSou
                            const RenderSettings& settings, RenderProgress* progress) {
     RenderReport report;
     report.sampleRate = source.sampleRate();
+    const DenormalFlush flush(settings.flushDenormals);
     BlockRunner runner(instances, sink, settings, report);
     const auto start = Clock::now();
     const std::int64_t expected = std::max<std::int64_t>(source.frames(), 1);

@@ -24,6 +24,7 @@ struct RenderSettings {
     TailRule tail;
     ChannelMap channels;
     bool compensateLatency = true;
+    bool flushDenormals = true;
 };
 
 struct RenderReport {

@@ -52,7 +52,8 @@ TEST(GateRender, EqualsTheHostLibraryProcessingTheSameSamples) {
     for (const auto& c : cases) {
         TempFolder folder;
         writeAudio(folder / "in.wav", input, kRate);
-        std::vector<std::string> args{"render", kGate, folder / "in.wav", folder / "out.wav"};
+        // The host library keeps denormal numbers; so must the render it is compared with.
+        std::vector<std::string> args{"render", kGate, folder / "in.wav", folder / "out.wav", "--keep-denormals"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Outcome run = runOpfx(args);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -1,6 +1,9 @@
 // Our mono equaliser keeps a stereo file stereo: one instance per channel,
-// each channel the same as a mono render of it.
+// each channel the same as a mono render of it; and its arithmetic on denormal
+// samples shows whether the render flushes them.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "tests/cli/cli_harness.h"
 #include "tests/support/plugin_fixture.h"
@@ -31,6 +34,24 @@ TEST(MonoEqualiser, StereoFileStaysStereoAndEachChannelEqualsItsMonoRender) {
         ASSERT_EQ(runOpfx(args).status, 0);
         EXPECT_TRUE(readAudio(rendered).samples.channel(0) == out.samples.channel(c)) << "channel " << c;
     }
+}
+
+// Denormal samples: flushed to zero while processing, as hosts do, unless --keep-denormals.
+TEST(Denormals, AreFlushedToZeroUnlessKept) {
+    TempFolder folder;
+    host::AudioBuffers tiny(1, 1000);
+    for (int i = 0; i < 1000; ++i) tiny.at(0, i) = (i % 2 ? 1.0f : -1.0f) * 1e-39f;  // below the smallest normal
+    writeAudio(folder / "in.wav", tiny, 44100);
+    const auto subnormals = [](const Audio& audio) {
+        int count = 0;
+        for (float sample : audio.samples.channel(0)) count += std::fpclassify(sample) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    };
+    const std::string eq = testing_support::pluginPath("paraeq");
+    ASSERT_EQ(runOpfx({"render", eq, folder / "in.wav", folder / "flushed.wav", "--quiet"}).status, 0);
+    EXPECT_EQ(subnormals(readAudio(folder / "flushed.wav")), 0);
+    ASSERT_EQ(runOpfx({"render", eq, folder / "in.wav", folder / "kept.wav", "--keep-denormals", "--quiet"}).status, 0);
+    EXPECT_GT(subnormals(readAudio(folder / "kept.wav")), 0);
 }
 
 }  // namespace
