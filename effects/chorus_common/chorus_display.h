@@ -14,7 +14,8 @@ inline constexpr const char* kWaveShapeTexts[] = {"  SINE ", "   TRI ", "  EXP1 
 
 namespace shown {
 
-template <double FullScaleMs>
+// FullScaleMs in whole milliseconds, which every full scale is.
+template <int FullScaleMs>
 double delayMs(float v, float) { return delayTimeMs(v, FullScaleMs); }
 inline constexpr ShownNumber rateHz = shownBy<sweepRateHz>;
 // The unrounded product, which the display truncates to whole degrees.

@@ -22,7 +22,7 @@
 
 namespace chorus {
 
-template <typename Program, double FullScaleDelayMs, typename VoiceStep>
+template <typename Program, int FullScaleDelayMs, typename VoiceStep>
 class TwoVoiceEffect : public VoicePairEffect<Program, FilteredVoice, TwoVoiceParameter> {
     using Base = VoicePairEffect<Program, FilteredVoice, TwoVoiceParameter>;
 

@@ -13,7 +13,7 @@ namespace chorus {
 
 // The rows of the controls every two-voice chorus carries; FullScaleDelayMs is the voice
 // delay in ms at a Delay value of 1.0.
-template <typename Program, double FullScaleDelayMs>
+template <typename Program, int FullScaleDelayMs>
 struct TwoVoiceRows {
     using Row = ParameterDeclaration<Program>;
     // base delay of each voice, full scale · v² ms
@@ -75,7 +75,7 @@ struct TwoVoiceProgram {
     char name[NameSize];
 };
 
-template <typename Program, double FullScaleDelayMs, typename Rows = TwoVoiceRows<Program, FullScaleDelayMs>>
+template <typename Program, int FullScaleDelayMs, typename Rows = TwoVoiceRows<Program, FullScaleDelayMs>>
 inline constexpr ParameterDeclaration<Program> kTwoVoiceTable[kTwoVoiceParameters] = {
     Rows::delayA, Rows::depthA,   Rows::delayB, Rows::depthB, Rows::rate, Rows::phaseSep,
     Rows::feedBack, Rows::cutoff, Rows::loCut,  Rows::lfo,    Rows::preDelay, Rows::outA,

@@ -60,7 +60,7 @@ inline float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v)
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<TapeEchoProgram> kParameters[kParameterCount] = {
-    {"  Delay  ", "   mSec ", &TapeEchoProgram::delay, DisplayRule::number, chorus::shown::delayMs<1000.0>},
+    {"  Delay  ", "   mSec ", &TapeEchoProgram::delay, DisplayRule::number, chorus::shown::delayMs<1000>},
     {"FeedBack", "     % ", &TapeEchoProgram::feedback, DisplayRule::percent},
     {"  Flutter", "     % ", &TapeEchoProgram::flutter, DisplayRule::own,
      [](float v, float) -> double { return 100.0 * flutterDepthOf(v); }, nullptr, {}, flutterText},

@@ -43,7 +43,7 @@ inline constexpr SimpleChorusProgram kFactoryProgram = {
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<SimpleChorusProgram> kParameters[kNumParameters] = {
-    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number, chorus::shown::delayMs<60.0>},
+    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number, chorus::shown::delayMs<60>},
     // the share of the base delay the sweep reaches
     {" Depth", " Depth", &SimpleChorusProgram::depth, DisplayRule::percent},
     {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number, chorus::shown::rateHz},

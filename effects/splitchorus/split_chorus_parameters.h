@@ -46,7 +46,7 @@ inline constexpr SplitChorusProgram kFactoryProgram = {
 // clang-format on
 
 // The voice delay in ms at a Delay value of 1.0.
-inline constexpr double kFullScaleDelayMs = 60.0;
+inline constexpr int kFullScaleDelayMs = 60;
 
 // Band split frequency in Hz: 500 + 3500 · v², where both crossover sections stay active.
 inline float crossoverFrequencyHz(float v) { return static_cast<float>(500.0 + 3500.0 * v * v); }

@@ -35,7 +35,7 @@ struct SweepFlangerVoiceStep {
 };
 
 // Voice delays of up to 20 ms at a Delay value of 1.0.
-class SweepFlanger : public chorus::TwoVoiceEffect<SweepFlangerProgram, 20.0, SweepFlangerVoiceStep> {
+class SweepFlanger : public chorus::TwoVoiceEffect<SweepFlangerProgram, 20, SweepFlangerVoiceStep> {
 public:
     explicit SweepFlanger(audioMasterCallback host);
 

@@ -36,7 +36,7 @@ struct WideChorusVoiceStep {
 };
 
 // Voice delays of up to 60 ms at a Delay value of 1.0.
-class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram, 60.0, WideChorusVoiceStep> {
+class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram, 60, WideChorusVoiceStep> {
 public:
     explicit WideChorus(audioMasterCallback host);
 
