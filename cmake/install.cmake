@@ -11,7 +11,9 @@ if(OPFX_SYSTEM_INSTALL)
   set(OPFX_TOOL_DESTINATION bin)
   set(OPFX_SHARE_DESTINATION share)
 else()
-  if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
+  # CMake's own default prefix means none was chosen; a build folder configured before user
+  # installs followed the prefix still holds it in its cache.
+  if((CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL "/usr/local") AND DEFINED ENV{HOME})
     set(CMAKE_INSTALL_PREFIX "$ENV{HOME}" CACHE PATH "Install prefix: the home folder for a user install" FORCE)
   endif()
   set(OPFX_VST_DESTINATION .vst)
