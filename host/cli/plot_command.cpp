@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,9 @@ constexpr const char* kPlotFooter =
     "where it does not get there). Dynamics: the output level of steady 1 kHz\n"
     "tones against their input level, and the gain over time for a step in level.\n"
     "Choruses, flanger, phaser and any plug-in that is not ours: spectrograms of\n"
-    "white noise through it. Every plot lists the plug-in's settings.\n"
+    "white noise through it. --view draws what it names instead, for any plug-in\n"
+    "(response, decay, dynamics or spectrogram; repeat it for several). Every plot\n"
+    "lists the plug-in's settings.\n"
     "\n"
     "The plug-in gets the sample rate and the block size, then the program and the\n"
     "parameter values, then mains on; each measurement starts after mains off and\n"
@@ -45,6 +48,7 @@ struct PlotOptions {
     std::optional<std::int32_t> program;
     std::vector<std::string> parameters;
     int sampleRate = 44100;
+    std::vector<std::string> views;  // as given: response, decay, dynamics or spectrogram
     bool overwrite = false;
     bool quiet = false;
 };
@@ -56,6 +60,16 @@ bool namesPng(const fs::path& file) {
     return extension == ".png";
 }
 
+std::vector<plot::View> viewsNamed(const std::vector<std::string>& names) {
+    static const std::map<std::string, plot::View> byName = {{"response", plot::View::frequencyResponse},
+                                                             {"decay", plot::View::decay},
+                                                             {"dynamics", plot::View::dynamics},
+                                                             {"spectrogram", plot::View::spectrogram}};
+    std::vector<plot::View> views;
+    for (const std::string& name : names) views.push_back(byName.at(name));
+    return views;
+}
+
 int runPlot(const PlotOptions& options) {
     const fs::path pluginFile = findPlugin(options.plugin);
     if (!namesPng(options.output)) throw usageError("OUT: " + options.output + " is not a .png file");
@@ -63,7 +77,7 @@ int runPlot(const PlotOptions& options) {
     const auto parameters = resolveParameters(*plugin, options.parameters);
     checkProgram(*plugin, options.program);
     refuseExistingOutput(options.output, options.overwrite);
-    writePlot(*plugin, options.output, options.sampleRate, options.program, parameters);
+    writePlot(*plugin, options.output, options.sampleRate, options.program, parameters, viewsNamed(options.views));
     if (!options.quiet) std::printf("%s: plot written to %s\n", pluginFile.stem().c_str(), options.output.c_str());
     return exitSuccess;
 }
@@ -71,10 +85,10 @@ int runPlot(const PlotOptions& options) {
 }  // namespace
 
 void writePlot(host::Plugin& plugin, const fs::path& image, int sampleRate, std::optional<std::int32_t> program,
-               const std::vector<ParameterSetting>& parameters) {
+               const std::vector<ParameterSetting>& parameters, const std::vector<plot::View>& views) {
     preparePlugin(plugin, sampleRate, kPlotBlock, program, parameters);
     try {
-        plot::plotPlugin(plugin, sampleRate, image.string());
+        plot::plotPlugin(plugin, sampleRate, image.string(), views);
     } catch (const std::runtime_error& e) {
         throw processingError(e.what());
     }
@@ -97,8 +111,18 @@ void addPlotCommand(CLI::App& app, CommandRun& selected) {
     command
         ->add_option("--param,-p", options->parameters,
                      "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "
-                     "surrounding blanks; may be repeated")
-        ->allow_extra_args(false);
+                     "surrounding blanks; one per -p, repeat -p for more")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("NAME=VALUE");
+    command
+        ->add_option("--view", options->views,
+                     "What to draw: response, decay, dynamics or spectrogram, one per --view (default: what "
+                     "suits the plug-in)")
+        ->check(CLI::IsMember({"response", "decay", "dynamics", "spectrogram"}))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("VIEW");
     command->add_option("--rate", options->sampleRate, "Sample rate to measure at (default 44100)")
         ->check(CLI::Range(1000, 768000));
     command->add_flag("--overwrite", options->overwrite, "Replace an existing image");

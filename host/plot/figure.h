@@ -68,7 +68,8 @@ Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<
 // std::runtime_error when the file cannot be written.
 void drawFigure(const Figure& figure, const std::string& pngPath);
 
-// measureFigure with the views for the plug-in's unique ID, then drawFigure.
-void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath);
+// measureFigure with the given views (none: the views for the plug-in's unique ID), then drawFigure.
+void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath,
+                const std::vector<View>& views = {});
 
 }  // namespace plot

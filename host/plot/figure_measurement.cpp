@@ -74,8 +74,8 @@ Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<
     return figure;
 }
 
-void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath) {
-    drawFigure(measureFigure(plugin, sampleRate, viewsFor(plugin.uniqueId())), pngPath);
+void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath, const std::vector<View>& views) {
+    drawFigure(measureFigure(plugin, sampleRate, views.empty() ? viewsFor(plugin.uniqueId()) : views), pngPath);
 }
 
 }  // namespace plot

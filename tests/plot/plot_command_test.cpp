@@ -46,6 +46,7 @@ TEST(PlotCommand, RefusesWhatItCannotDoWithOneLineAndTheToolsExitStatus) {
         {{"plot", gate, folder / "gate.png", "--param", "Nothing=1"}, 1},
         {{"plot", gate, folder / "gate.png", "--program", "32"}, 1},
         {{"plot", gate, folder / "gate.png", "--rate", "0"}, 1},
+        {{"plot", gate, folder / "gate.png", "--view", "wave"}, 1},
         {{"plot", folder / "absent.so", folder / "gate.png"}, 1},
         {{"plot", gate, folder / "no-such-folder/gate.png"}, 2},
         // NaN and infinity in every block: a measurement that cannot be drawn
@@ -59,6 +60,19 @@ TEST(PlotCommand, RefusesWhatItCannotDoWithOneLineAndTheToolsExitStatus) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.png"});
     EXPECT_EQ(runOpfx({"plot", gate, folder / "kept.png", "--overwrite", "--quiet"}).status, 0);
     EXPECT_TRUE(plot_testing::readImage(folder / "kept.png").valid);
+}
+
+// --view draws what it names for any plug-in instead of what suits it.
+TEST(PlotCommand, ViewsChosenByNameForAnyPlugin) {
+    TempFolder folder;
+    const std::string other = testing_support::testPluginPath("cli_faulty");
+    const Outcome suited = runOpfx({"plot", other, folder / "suited.png", "--quiet"});
+    const Outcome chosen =
+        runOpfx({"plot", other, folder / "chosen.png", "--view", "response", "--view", "decay", "--quiet"});
+    ASSERT_EQ(suited.status, 0) << suited.err;
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_TRUE(plot_testing::readImage(folder / "chosen.png").valid);
+    EXPECT_NE(cli_test::fileBytes(folder / "chosen.png"), cli_test::fileBytes(folder / "suited.png"));
 }
 
 TEST(PlotCommand, TheDemoWritesAPlotBesideEachPluginsAudio) {
