@@ -10,8 +10,6 @@ EffectBase* effectOf(AEffect* effect) {
     return effect ? static_cast<EffectBase*>(effect->object) : nullptr;
 }
 
-// The five entry points stored in the record. Each forwards to the virtual
-// operation of the object the record belongs to.
 // The opcodes a host sends only while it does not process: they may touch what the
 // processing call uses, so published settings are applied at once within them.
 bool comesWhileNotProcessing(std::int32_t opcode) {
@@ -25,6 +23,8 @@ bool comesWhileNotProcessing(std::int32_t opcode) {
     }
 }
 
+// The five entry points stored in the record. Each forwards to the virtual
+// operation of the object the record belongs to.
 std::intptr_t dispatchEntry(AEffect* record, std::int32_t opcode, std::int32_t index, std::intptr_t value,
                             void* ptr, float opt) {
     EffectBase* effect = effectOf(record);
@@ -32,8 +32,8 @@ std::intptr_t dispatchEntry(AEffect* record, std::int32_t opcode, std::int32_t i
     std::intptr_t result = 0;
     {
         const std::lock_guard<std::recursive_mutex> hold(effect->controlLock());
-        const auto dispatch = [&] { return effect->dispatcher(opcode, index, value, ptr, opt); };
-        result = comesWhileNotProcessing(opcode) ? effect->whileNotProcessing(dispatch) : dispatch();
+        result = comesWhileNotProcessing(opcode) ? effect->dispatchWhileNotProcessing(opcode, index, value, ptr, opt)
+                                                 : effect->dispatcher(opcode, index, value, ptr, opt);
     }
     if (opcode == effClose) {
         delete effect;
@@ -235,6 +235,16 @@ void EffectBase::publishParameter(std::int32_t index, float value) {
 
 float EffectBase::parameterValue(std::int32_t index) const {
     return index >= 0 && index < numParams ? published[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+std::intptr_t EffectBase::dispatchWhileNotProcessing(std::int32_t opCode, std::int32_t index, std::intptr_t value,
+                                                     void* ptr, float opt) {
+    deliverSettings();
+    const bool before = applyAtOnce;
+    applyAtOnce = true;
+    const std::intptr_t result = dispatcher(opCode, index, value, ptr, opt);
+    applyAtOnce = before;
+    return result;
 }
 
 void EffectBase::deliverSettings() {

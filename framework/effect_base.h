@@ -94,20 +94,10 @@ public:
     // The entry points' side of the thread rules (see above).
     std::recursive_mutex& controlLock() { return control; }
     void deliverSettings();
-    // Runs a call that a host makes only while not processing, with published values
-    // applied at once, after what was still waiting.
-    template <typename Call>
-    auto whileNotProcessing(Call&& call) {
-        const bool before = applyAtOnce;
-        deliverSettings();
-        applyAtOnce = true;
-        struct Restore {
-            bool& flag;
-            bool value;
-            ~Restore() { flag = value; }
-        } restore{applyAtOnce, before};
-        return call();
-    }
+    // The dispatcher for an opcode a host sends only while not processing: what was still
+    // waiting is applied first, and values published within it are applied at once.
+    std::intptr_t dispatchWhileNotProcessing(std::int32_t opCode, std::int32_t index, std::intptr_t value, void* ptr,
+                                             float opt);
 
 protected:
     // Stores a parameter's value where getParameter and the displays read it, and hands it

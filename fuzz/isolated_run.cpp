@@ -70,4 +70,25 @@ ChildOutcome runIsolated(const std::function<bool()>& body, double timeLimitSeco
     }
 }
 
+int checkEachIsolated(const char* tool, const std::vector<PluginFile>& files, double timeLimitSeconds,
+                      const std::function<bool(const PluginFile&)>& check) {
+    std::vector<std::string> failed;
+    for (const PluginFile& file : files) {
+        std::printf("%s\n", file.name.c_str());
+        const ChildOutcome outcome = runIsolated([&] { return check(file); }, timeLimitSeconds);
+        if (outcome.end != ChildEnd::passed) failed.push_back(file.name);
+        if (outcome.end != ChildEnd::passed && outcome.end != ChildEnd::failed)
+            std::printf("  %s: %s\n", file.name.c_str(), outcome.what.c_str());
+    }
+    std::fflush(stdout);
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed) names += " " + name;
+        std::fprintf(stderr, "%s: %zu plug-in(s) failed:%s\n", tool, failed.size(), names.c_str());
+        return 1;
+    }
+    std::printf("%s: every plug-in passed\n", tool);
+    return 0;
+}
+
 }  // namespace robustness

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "fuzz/plugin_folder.h"
 
 namespace robustness {
 
@@ -20,5 +23,12 @@ struct ChildOutcome {
 // The body answers whether the plug-in passed. Bounded by timeLimitSeconds of
 // wall-clock time, after which the child is killed.
 ChildOutcome runIsolated(const std::function<bool()>& body, double timeLimitSeconds);
+
+// Runs the check of each plug-in isolated as above, prints each plug-in's name before its
+// report and how a child that did not simply fail ended, and closes with the plug-ins that
+// failed. Answers the exit status: 0 when every plug-in passed, 1 otherwise. tool names the
+// program in its closing line.
+int checkEachIsolated(const char* tool, const std::vector<PluginFile>& files, double timeLimitSeconds,
+                      const std::function<bool(const PluginFile&)>& check);
 
 }  // namespace robustness

@@ -196,29 +196,14 @@ Settings parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> failed;
     try {
         const Settings settings = parse(argc, argv);
         const auto files = robustness::findPlugins(settings.places, OPFX_PLUGIN_DIR);
         if (files.empty()) throw std::runtime_error("no plug-ins found");
-        for (const auto& file : files) {
-            std::printf("%s\n", file.name.c_str());
-            const auto outcome = robustness::runIsolated([&] { return checkPlugin(file, settings); }, settings.timeLimit);
-            if (outcome.end != robustness::ChildEnd::passed) failed.push_back(file.name);
-            if (outcome.end != robustness::ChildEnd::passed && outcome.end != robustness::ChildEnd::failed)
-                std::printf("  %s: %s\n", file.name.c_str(), outcome.what.c_str());
-        }
+        return robustness::checkEachIsolated("opfx-poison", files, settings.timeLimit,
+                                             [&](const robustness::PluginFile& file) { return checkPlugin(file, settings); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "opfx-poison: %s\n", error.what());
         return 2;
     }
-    std::fflush(stdout);
-    if (!failed.empty()) {
-        std::string names;
-        for (const auto& name : failed) names += " " + name;
-        std::fprintf(stderr, "opfx-poison: %zu plug-in(s) failed:%s\n", failed.size(), names.c_str());
-        return 1;
-    }
-    std::printf("opfx-poison: every plug-in passed\n");
-    return 0;
 }

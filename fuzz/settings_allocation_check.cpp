@@ -152,29 +152,14 @@ bool checkPlugin(const robustness::PluginFile& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> failed;
     try {
         const auto files = robustness::findPlugins(std::vector<std::string>(argv + 1, argv + argc), OPFX_PLUGIN_DIR);
         if (files.empty()) throw std::runtime_error("no plug-ins found");
         if (!robustness::installAllocationHooks()) throw std::runtime_error("the sanitizer runtime refused the allocation hooks");
-        for (const auto& file : files) {
-            std::printf("%s\n", file.name.c_str());
-            const auto outcome = robustness::runIsolated([&] { return checkPlugin(file); }, kTimeLimit);
-            if (outcome.end != robustness::ChildEnd::passed) failed.push_back(file.name);
-            if (outcome.end != robustness::ChildEnd::passed && outcome.end != robustness::ChildEnd::failed)
-                std::printf("  %s: %s\n", file.name.c_str(), outcome.what.c_str());
-        }
+        return robustness::checkEachIsolated("opfx-settings-allocation", files, kTimeLimit,
+                                             [](const robustness::PluginFile& file) { return checkPlugin(file); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "opfx-settings-allocation: %s\n", error.what());
         return 2;
     }
-    std::fflush(stdout);
-    if (!failed.empty()) {
-        std::string names;
-        for (const auto& name : failed) names += " " + name;
-        std::fprintf(stderr, "opfx-settings-allocation: %zu plug-in(s) failed:%s\n", failed.size(), names.c_str());
-        return 1;
-    }
-    std::printf("opfx-settings-allocation: every plug-in passed\n");
-    return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
@@ -484,8 +485,8 @@ TEST(ReverbRobustness, ValuesOutsideTheRange) {
 // itself: after at most the longest loop, here one second, every output is
 // finite again. LP Cut at 1.0 lets the input past the filter unchanged.
 TEST(ReverbRobustness, RecoversFromValuesThatAreNotNumbers) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
+    using testing_support::kInf;
+    using testing_support::kNaN;
     constexpr int kInput = -1;
     const struct {
         int index;  // kInput: the value is one input sample

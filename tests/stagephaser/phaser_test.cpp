@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/signal_checks.h"
 
 namespace {
 
@@ -353,8 +354,8 @@ void expectFinite(const host::AudioBuffers& output) {
 // and the setting has been replaced (another program). So is a sweep that a
 // negative centre left below zero, where the sections are unstable.
 TEST(PhaserRobustness, RecoversFromValuesThatAreNotNumbers) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
+    using testing_support::kInf;
+    using testing_support::kNaN;
     constexpr int kInput = -1;
     const struct {
         int index;  // kInput: the value is one input sample
