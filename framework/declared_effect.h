@@ -59,17 +59,15 @@ public:
     }
     void getParameterDisplay(std::int32_t index, char* text) override {
         if (!isParameter(index)) return;
+        // One reading of the value for both the off test and the number, so that a value
+        // published meanwhile from another thread cannot mix the two.
         const float v = parameterValue(index);
-        writeDisplay(row(index), v, shownNumber(index), text);
+        writeDisplay(row(index), v, row(index).shown(v, sampleRate), text);
     }
 
 protected:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < numParams; }
     const Declaration& row(std::int32_t index) const { return parameters[static_cast<std::size_t>(index)]; }
-    // The number a parameter's display shows for its published value, in display units.
-    double shownNumber(std::int32_t index) const {
-        return row(index).shown(parameterValue(index), sampleRate);
-    }
 
     ProgramStore<Program> programs;
 
