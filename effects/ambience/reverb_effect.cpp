@@ -17,7 +17,7 @@ constexpr int kChunkFrames = 64;
 }  // namespace
 
 ReverbEffect::ReverbEffect(audioMasterCallback host)
-    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq2c"));
@@ -115,14 +115,6 @@ void ReverbEffect::sampleRateChanged() {
     for (DelayLine& tap : earlyTaps) tap.setSampleRate(rate);
     swirlLfo.setRate(kSwirlLfoHz);
     reserveLines();
-}
-
-void ReverbEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void ReverbEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
 }
 
 template <typename Output>

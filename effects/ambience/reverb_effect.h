@@ -23,19 +23,19 @@
 #include "effects/ambience/diffusion_allpass.h"
 #include "effects/ambience/reverb_parameters.h"
 #include "framework/declared_effect.h"
+#include "framework/output_mode.h"
 
-class ReverbEffect : public DeclaredEffect<reverb::ReverbProgram> {
+class ReverbEffect : public OneLoopEffect<ReverbEffect, DeclaredEffect<reverb::ReverbProgram>> {
 public:
     explicit ReverbEffect(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void getParameterLabel(std::int32_t index, char* label) override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void applySize(float v);

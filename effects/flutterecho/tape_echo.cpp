@@ -35,7 +35,7 @@ bool lastBlockFinite(const InterpolatingDelayLine& line, std::int32_t frames) {
 }  // namespace
 
 TapeEcho::TapeEcho(audioMasterCallback host)
-    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::later) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::later) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq5f"));

@@ -23,18 +23,18 @@
 #include "dsp/wave_lfo.h"
 #include "effects/flutterecho/tape_echo_parameters.h"
 #include "framework/declared_effect.h"
+#include "framework/output_mode.h"
 
-class TapeEcho : public DeclaredEffect<tape_echo::TapeEchoProgram> {
+class TapeEcho : public OneLoopEffect<TapeEcho, DeclaredEffect<tape_echo::TapeEchoProgram>> {
 public:
     explicit TapeEcho(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 

@@ -26,14 +26,6 @@ float wholeTap(double samples) {
 
 }  // namespace
 
-void TapeEcho::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void TapeEcho::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 template <typename Mode>
 void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
@@ -88,3 +80,6 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     lastShort = fromShort;
     clearLostState(sampleFrames);
 }
+
+template void TapeEcho::run<AddToOutput>(float**, float**, std::int32_t);
+template void TapeEcho::run<WriteToOutput>(float**, float**, std::int32_t);

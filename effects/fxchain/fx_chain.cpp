@@ -17,7 +17,7 @@ constexpr int kLongestLine = 1 << 24;
 }  // namespace
 
 FxChain::FxChain(audioMasterCallback host)
-    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     reserveEcho();
     setProgram(0);
     setNumInputs(1);

@@ -24,20 +24,20 @@
 #include "effects/fxchain/chain_phaser.h"
 #include "effects/fxchain/fx_chain_parameters.h"
 #include "framework/declared_effect.h"
+#include "framework/output_mode.h"
 
-class FxChain : public DeclaredEffect<fx_chain::FxChainProgram> {
+class FxChain : public OneLoopEffect<FxChain, DeclaredEffect<fx_chain::FxChainProgram>> {
 public:
     explicit FxChain(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void getParameterDisplay(std::int32_t index, char* text) override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 

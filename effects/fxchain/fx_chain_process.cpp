@@ -5,14 +5,6 @@
 #include "dsp/silence.h"
 #include "framework/output_mode.h"
 
-void FxChain::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void FxChain::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 template <typename Mode>
 void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     if (!sweepCurrent) {
@@ -76,3 +68,6 @@ void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     chorusOutput = chorus;
     clearLostState(sampleFrames);
 }
+
+template void FxChain::run<AddToOutput>(float**, float**, std::int32_t);
+template void FxChain::run<WriteToOutput>(float**, float**, std::int32_t);

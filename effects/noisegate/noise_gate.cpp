@@ -36,7 +36,7 @@ constexpr GateProgram kDefaults = {0.5f,  0.5f,   0.3f,     0.0f, 0.0f,  "Gate"}
 }  // namespace
 
 NoiseGate::NoiseGate(audioMasterCallback host)
-    : DynamicsEffect(host, fourCharCode("Kq0m"), kParameters, kPushOrder, kDefaults) {
+    : OneLoopEffect(host, fourCharCode("Kq0m"), kParameters, kPushOrder, kDefaults) {
     setProgram(0);
 }
 
@@ -53,18 +53,10 @@ void NoiseGate::applyParameter(std::int32_t index, float v) {
 
 void NoiseGate::suspend() { follower.clear(); }
 
-void NoiseGate::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    gate<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void NoiseGate::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    gate<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 // Open (a gain of 1.0) while the envelope is above the threshold, else the power of
 // envelope / threshold.
 template <typename Output>
-void NoiseGate::gate(float** inputs, float** outputs, std::int32_t sampleFrames) {
+void NoiseGate::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float openAbove = follower.threshold;
     const double thresholdLevel = follower.threshold;
     follower.run<Output>(inputs, outputs, sampleFrames, [=](float env, double& base) {

@@ -17,23 +17,23 @@
 
 #include "effects/dynamics/dynamics_effect.h"
 #include "effects/dynamics/level_follower.h"
+#include "framework/output_mode.h"
 
 using GateProgram = DynamicsProgram;
 
-class NoiseGate final : public DynamicsEffect {
+class NoiseGate final : public OneLoopEffect<NoiseGate, DynamicsEffect> {
 public:
     enum Parameter : std::int32_t { kThreshold, kRatio, kAttack, kRelease, kMaster };
 
     explicit NoiseGate(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float v) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Output>
-    void gate(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 
     dynamics::LevelFollower follower;
 };

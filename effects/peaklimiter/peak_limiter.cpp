@@ -38,7 +38,7 @@ constexpr LimiterProgram kDefaults = {0.0f,  0.0f,   0.999f,   1.0f, 0.0f,  "Pea
 
 // The noise gate's ID, deliberately shared.
 PeakLimiter::PeakLimiter(audioMasterCallback host)
-    : DynamicsEffect(host, fourCharCode("Kq0m"), kParameters, kPushOrder, kDefaults) {
+    : OneLoopEffect(host, fourCharCode("Kq0m"), kParameters, kPushOrder, kDefaults) {
     setProgram(0);
 }
 
@@ -61,19 +61,11 @@ void PeakLimiter::applyParameter(std::int32_t index, float v) {
 
 void PeakLimiter::suspend() { follower.clear(); }
 
-void PeakLimiter::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    limit<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void PeakLimiter::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    limit<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 // Above 1.0 the law expands below the threshold; at or below 1.0 it compresses above
 // it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0 either way, and no
 // power is taken.
 template <typename Output>
-void PeakLimiter::limit(float** inputs, float** outputs, std::int32_t sampleFrames) {
+void PeakLimiter::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const bool expanding = ratio > 1.0f;
     const bool compressing = !expanding && follower.gainPower.exponent != 0.0;
     const float limit = follower.threshold;

@@ -19,23 +19,23 @@
 
 #include "effects/dynamics/dynamics_effect.h"
 #include "effects/dynamics/level_follower.h"
+#include "framework/output_mode.h"
 
 using LimiterProgram = DynamicsProgram;
 
-class PeakLimiter final : public DynamicsEffect {
+class PeakLimiter final : public OneLoopEffect<PeakLimiter, DynamicsEffect> {
 public:
     enum Parameter : std::int32_t { kAttack, kRelease, kThreshold, kRatio, kMaster };
 
     explicit PeakLimiter(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float v) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Output>
-    void limit(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
 
     dynamics::LevelFollower follower;
     float inverseThreshold = 0.0f;

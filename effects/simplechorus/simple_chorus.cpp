@@ -15,7 +15,7 @@ int samplesOfMs(float sampleRate, double ms) {
 }  // namespace
 
 SimpleChorus::SimpleChorus(audioMasterCallback host)
-    : DeclaredEffect(host, kNumPrograms, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kNumPrograms, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     reserveLines();
     setProgram(0);
     setNumInputs(1);

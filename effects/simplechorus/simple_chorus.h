@@ -29,18 +29,18 @@
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/simplechorus/simple_chorus_parameters.h"
 #include "framework/declared_effect.h"
+#include "framework/output_mode.h"
 
-class SimpleChorus : public DeclaredEffect<simplechorus::SimpleChorusProgram> {
+class SimpleChorus : public OneLoopEffect<SimpleChorus, DeclaredEffect<simplechorus::SimpleChorusProgram>> {
 public:
     explicit SimpleChorus(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     // After a block: a voice whose state is no longer finite (NaN or infinite input, a setting

@@ -5,14 +5,6 @@
 #include "effects/simplechorus/simple_chorus.h"
 #include "framework/output_mode.h"
 
-void SimpleChorus::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void SimpleChorus::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 template <typename Mode>
 void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* in = inputs[0];
@@ -57,3 +49,6 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
     lfo.endBlock(sweep);
     clearLostState();
 }
+
+template void SimpleChorus::run<AddToOutput>(float**, float**, std::int32_t);
+template void SimpleChorus::run<WriteToOutput>(float**, float**, std::int32_t);

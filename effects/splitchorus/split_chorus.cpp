@@ -5,7 +5,7 @@
 using namespace splitchorus;
 
 SplitChorus::SplitChorus(audioMasterCallback host)
-    : VoicePairEffect(host, FrameworkBuild::first, kParameters, kProgramPushOrder, kFactoryProgram, kFullScaleDelayMs) {
+    : OneLoopEffect(host, FrameworkBuild::first, kParameters, kProgramPushOrder, kFactoryProgram, kFullScaleDelayMs) {
     setProgram(0);
     setNumInputs(1);
     setNumOutputs(2);

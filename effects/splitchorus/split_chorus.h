@@ -29,6 +29,7 @@
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/voice_pair_effect.h"
 #include "effects/splitchorus/split_chorus_parameters.h"
+#include "framework/output_mode.h"
 
 namespace splitchorus {
 
@@ -41,18 +42,17 @@ struct BandVoice {
 }  // namespace splitchorus
 
 // voiceA: the low band's pre-delay and swept line; voiceB the high band's.
-class SplitChorus : public chorus::VoicePairEffect<splitchorus::SplitChorusProgram, splitchorus::BandVoice,
-                                                   splitchorus::Parameter> {
+class SplitChorus : public OneLoopEffect<SplitChorus, chorus::VoicePairEffect<splitchorus::SplitChorusProgram,
+                                                                           splitchorus::BandVoice, splitchorus::Parameter>> {
 public:
     explicit SplitChorus(audioMasterCallback host);
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
     void sampleRateChanged() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     // After a block: signal state that is no longer finite (NaN or infinite input, a setting

@@ -5,14 +5,6 @@
 #include "effects/splitchorus/split_chorus.h"
 #include "framework/output_mode.h"
 
-void SplitChorus::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void SplitChorus::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
-}
-
 namespace {
 
 // The input's tone filters for one sample. A near-silent input enters as zero without
@@ -101,3 +93,6 @@ void SplitChorus::run(float** inputs, float** outputs, std::int32_t sampleFrames
     lfo.endBlock(sweep);
     clearLostState();
 }
+
+template void SplitChorus::run<AddToOutput>(float**, float**, std::int32_t);
+template void SplitChorus::run<WriteToOutput>(float**, float**, std::int32_t);

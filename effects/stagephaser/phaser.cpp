@@ -29,7 +29,7 @@ void storeNothing(float& output) {
 }  // namespace
 
 Phaser::Phaser(audioMasterCallback host)
-    : DeclaredEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("KqPk"));
@@ -101,14 +101,6 @@ void Phaser::computeSweep() {
     stepA = sweepStep;
     stepB = 1.0f / sweepStep;
     coefficientsValid = true;
-}
-
-void Phaser::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-}
-
-void Phaser::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
 }
 
 template <typename Output>

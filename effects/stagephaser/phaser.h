@@ -23,18 +23,18 @@
 #include "effects/stagephaser/allpass_chain.h"
 #include "effects/stagephaser/phaser_parameters.h"
 #include "framework/declared_effect.h"
+#include "framework/output_mode.h"
 
-class Phaser : public DeclaredEffect<phaser::PhaserProgram> {
+class Phaser : public OneLoopEffect<Phaser, DeclaredEffect<phaser::PhaserProgram>> {
 public:
     explicit Phaser(audioMasterCallback host);
 
     void setParameter(std::int32_t index, float value) override;
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     // The loop for one section count (2, 4, 6 or 8) and for Bi-Phase or not.
