@@ -22,5 +22,8 @@ cmake -S . -B build-tsan-dsp -G Ninja -DOPFX_TSAN=ON -DOPFX_BUILD_HOST_TOOLS=OFF
 cmake --build build-tsan-dsp --target dsp_wave_table_tsan_tests -j "$jobs" >/dev/null
 ctest --test-dir build-tsan-dsp -L tsan --output-on-failure
 
+echo "== a new effect from a copied folder, found through its catalogue entry alone"
+tests/catalogue/copied_effect_check.sh
+
 echo "== robustness"
 fuzz/check-all.sh
