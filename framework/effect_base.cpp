@@ -171,7 +171,7 @@ float EffectBase::getVu() { return 0.0f; }
 void EffectBase::setSampleRate(float newRate) {
     sampleRate = newRate;
     sampleRateChanged();
-    setProgram(build == FrameworkBuild::first ? 0 : getProgram());
+    setProgram(selectsFirstProgramAfterRateChange(build) ? 0 : getProgram());
 }
 
 void EffectBase::setBlockSize(std::int32_t newBlockSize) { blockSize = newBlockSize; }

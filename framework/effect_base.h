@@ -24,10 +24,17 @@
 #include "framework/effect_editor.h"
 #include "framework/settings_mailbox.h"
 
-// Which program an effect re-selects after a sample-rate change, and how
-// floatToText divides: the first build selects program 0 and divides by 10; the
-// later build keeps the current program and multiplies by 0.1 at extended precision.
+// The framework exists in two builds; each effect is made with one of them. Everything
+// the builds do differently is decided by the two rules below, so this is the whole list.
 enum class FrameworkBuild { first, later };
+
+// After a sample-rate change the first build selects program 0; the later build selects
+// the current program again.
+constexpr bool selectsFirstProgramAfterRateChange(FrameworkBuild build) { return build == FrameworkBuild::first; }
+
+// floatToText's last step to tenths: the first build divides by 10 in double precision;
+// the later build multiplies by 0.1 at extended precision.
+constexpr bool dividesTenthsInDouble(FrameworkBuild build) { return build == FrameworkBuild::first; }
 
 class EffectBase {
 public:

@@ -59,7 +59,7 @@ long double timesOneTenth(long double x) { return x * static_cast<long double>(0
 }  // namespace
 
 void EffectBase::floatToText(float value, char* text) {
-    if (build == FrameworkBuild::first) fixedPointText<double, divideByTen>(value, text);
+    if (dividesTenthsInDouble(build)) fixedPointText<double, divideByTen>(value, text);
     else fixedPointText<long double, timesOneTenth>(value, text);
 }
 
