@@ -9,6 +9,29 @@
 
 namespace dynamics {
 
+// A law from a normalised value to the setting it stands for.
+using Law = float (*)(float v);
+
+// scale·v² + floor, scale·v³ + floor and scale·(1 − v)³ + floor: the threshold and
+// ratio laws.
+template <float scale, float floor>
+float squareLaw(float v) {
+    const double x = v;
+    return static_cast<float>(scale * (x * x) + floor);
+}
+
+template <float scale, float floor>
+float cubeLaw(float v) {
+    const double x = v;
+    return static_cast<float>(scale * (x * x * x) + floor);
+}
+
+template <float scale, float floor>
+float fallingCubeLaw(float v) {
+    const double x = 1.0 - v;
+    return static_cast<float>(scale * (x * x * x) + floor);
+}
+
 // Envelope smoothing coefficient of a normalised Attack or Release value: 0.0
 // (instantaneous) at exactly zero, 0.7 to about 0.961 below 0.3, 0.979 to 0.9999
 // from 0.3 on. The two pieces do not meet: hosts see a jump at 0.3.
@@ -18,6 +41,12 @@ inline float smoothingCoefficient(float v) {
     constexpr float upperSpan = 0.9999f - 0.97f;  // 0.029899955: v = 1 gives 0.9999
     return static_cast<float>(0.97f + upperSpan * static_cast<double>(v));
 }
+
+// The attack and release laws of the effects on the noise gate's detector.
+struct SmoothingLaws {
+    static constexpr Law attack = smoothingCoefficient;
+    static constexpr Law release = smoothingCoefficient;
+};
 
 // Milliseconds an envelope with coefficient c takes to cover 99 % of a step; 0.0
 // for an instantaneous (or negative) coefficient. Shown from the current rate.

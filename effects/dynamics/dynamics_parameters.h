@@ -1,11 +1,12 @@
-// The parameter rows of the dynamics effects. All three show the same five parameters
-// with the same texts and rules, each from its own law: a smoothing coefficient shown
-// as its settling time in milliseconds, a threshold level in decibels, a ratio shown as
-// n:1 (one over the setting) and the output gain in decibels. Every number is shown in
-// "  %.2f"; a decibel display has the minus-infinity text at zero or below.
+// The parameters of the dynamics effects. All three show the same five parameters with
+// the same texts and rules, each from its own law: a smoothing coefficient shown as its
+// settling time in milliseconds, a threshold level in decibels, a ratio shown as n:1 (one
+// over the setting) and the output gain in decibels. Every number is shown in "  %.2f"; a
+// decibel display has the minus-infinity text at zero or below. An effect declares its
+// laws, the setting each parameter index stands for and its factory program; its table of
+// rows and its push order follow from them.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,30 @@
 namespace dynamics {
 
 using Row = ParameterDeclaration<DynamicsProgram>;
-// A law from a normalised value to the setting it stands for.
-using Law = float (*)(float v);
 
+// What a parameter sets, in the order of the program record's fields.
+enum class Setting : std::int32_t { attack, release, threshold, ratio, master };
+
+inline constexpr std::int32_t kParameterCount = 5;
+
+// The setting each parameter index stands for.
+using Layout = std::array<Setting, kParameterCount>;
+
+// An effect's own laws: one for every setting but the output gain, whose law the three
+// share. An effect gives them as static members, from which the rows' shown numbers are
+// made at compile time:
+//   struct GateLaws { static constexpr Law attack = ..., release = ..., threshold = ..., ratio = ...; };
+struct Laws {
+    template <typename EffectLaws>
+    static constexpr Laws of() {
+        return {EffectLaws::attack, EffectLaws::release, EffectLaws::threshold, EffectLaws::ratio};
+    }
+
+    Law attack;
+    Law release;
+    Law threshold;
+    Law ratio;
+};
 
 template <Law coefficientOf>
 double shownSettlingTimeMs(float v, float sampleRate) {
@@ -31,35 +53,49 @@ double shownReciprocal(float v, float) {
     return 1.0 / ratioOf(v);
 }
 
-template <Law coefficientOf>
-inline constexpr Row kAttackRow = {" Attack ", "   mSec ", &DynamicsProgram::attack, DisplayRule::number,
-                                   shownSettlingTimeMs<coefficientOf>};
-template <Law coefficientOf>
-inline constexpr Row kReleaseRow = {" Release ", "   mSec ", &DynamicsProgram::release, DisplayRule::number,
-                                    shownSettlingTimeMs<coefficientOf>};
-template <Law thresholdOf>
-inline constexpr Row kThresholdRow = {" Threshold ", "    dB ", &DynamicsProgram::threshold, DisplayRule::decibels,
-                                      shownBy<thresholdOf>};
-template <Law ratioOf>
-inline constexpr Row kRatioRow = {" Ratio ", "     :1 ", &DynamicsProgram::ratio, DisplayRule::number,
-                                  shownReciprocal<ratioOf>};
-inline constexpr Row kMasterRow = {" Master ", "    dB ", &DynamicsProgram::master, DisplayRule::decibels,
-                                   shownBy<masterGainOf>};
+// The rows of the five settings, in the order of Setting.
+template <typename EffectLaws>
+inline constexpr Row kRows[kParameterCount] = {
+    {" Attack ", "   mSec ", &DynamicsProgram::attack, DisplayRule::number, shownSettlingTimeMs<EffectLaws::attack>},
+    {" Release ", "   mSec ", &DynamicsProgram::release, DisplayRule::number,
+     shownSettlingTimeMs<EffectLaws::release>},
+    {" Threshold ", "    dB ", &DynamicsProgram::threshold, DisplayRule::decibels, shownBy<EffectLaws::threshold>},
+    {" Ratio ", "     :1 ", &DynamicsProgram::ratio, DisplayRule::number, shownReciprocal<EffectLaws::ratio>},
+    {" Master ", "    dB ", &DynamicsProgram::master, DisplayRule::decibels, shownBy<masterGainOf>},
+};
 
-// Selecting a program pushes attack, release, ratio, threshold and master, in that
-// order, at the indices the effect's table gives them.
-inline constexpr std::array<float DynamicsProgram::*, 5> kPushedFields = {
-    &DynamicsProgram::attack, &DynamicsProgram::release, &DynamicsProgram::ratio, &DynamicsProgram::threshold,
-    &DynamicsProgram::master};
+// Selecting a program pushes attack, release, ratio, threshold and master, in that order,
+// at the indices the effect's layout gives them.
+inline constexpr Setting kPushed[kParameterCount] = {Setting::attack, Setting::release, Setting::ratio,
+                                                     Setting::threshold, Setting::master};
 
-constexpr std::array<std::int32_t, kPushedFields.size()> pushOrderOf(const Row (&table)[kPushedFields.size()]) {
-    std::array<std::int32_t, kPushedFields.size()> order{};
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const auto* row = std::find_if(std::begin(table), std::end(table),
-                                       [&](const Row& declared) { return declared.field == kPushedFields[k]; });
-        order[k] = static_cast<std::int32_t>(row - std::begin(table));
+// Everything a dynamics effect declares about itself, with what follows from it.
+struct EffectDeclaration {
+    std::int32_t uniqueId;
+    Laws laws;
+    Layout layout;
+    std::array<Row, kParameterCount> parameters;  // by index
+    std::array<std::int32_t, kParameterCount> pushOrder;
+    DynamicsProgram defaults;  // of every program
+};
+
+// Made at compile time; a layout that does not name every setting exactly once does not
+// compile.
+template <typename EffectLaws>
+consteval EffectDeclaration declare(std::int32_t uniqueId, const Layout& layout, const DynamicsProgram& defaults) {
+    EffectDeclaration declared{uniqueId, Laws::of<EffectLaws>(), layout, {}, {}, defaults};
+    for (std::size_t index = 0; index < layout.size(); ++index)
+        declared.parameters[index] = kRows<EffectLaws>[static_cast<std::size_t>(layout[index])];
+    for (std::size_t k = 0; k < layout.size(); ++k) {
+        int found = 0;
+        for (std::size_t index = 0; index < layout.size(); ++index) {
+            if (layout[index] != kPushed[k]) continue;
+            declared.pushOrder[k] = static_cast<std::int32_t>(index);
+            ++found;
+        }
+        if (found != 1) throw "a dynamics layout names every setting exactly once";
     }
-    return order;
+    return declared;
 }
 
 }  // namespace dynamics

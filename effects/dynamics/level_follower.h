@@ -2,8 +2,8 @@
 // follows the mean rectified level of both channels, with the attack coefficient
 // while this sample's level is above the threshold and the release coefficient
 // otherwise (the coefficient follows the level, not the envelope's direction). Each
-// sample then passes with the output gain alone, or, where the effect's law says so,
-// with the power of the gain law of the base the law names, worked off after the
+// sample then passes with the output gain alone, or, where the effect's gain rule says
+// so, with the power of the gain law of the base the rule names, worked off after the
 // stretch (deferred_gains.h). State: the envelope, which clear() zeroes and which a
 // block that leaves it non-finite or below zero clears after the block.
 #pragma once
@@ -13,32 +13,26 @@
 
 #include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
+#include "effects/dynamics/dynamics_settings.h"
 
 namespace dynamics {
 
 class LevelFollower {
 public:
-    // The settings, written by the effect's parameter handling on the processing side.
-    float threshold = 0.0f;
-    float attackCoeff = 0.0f;
-    float releaseCoeff = 0.0f;
-    float masterGain = 0.0f;
-    GainPower gainPower;
-
-    // poweredBase(envelope, base) answers whether the sample takes the power of the gain
-    // law, and if so sets its base.
-    template <typename Output, typename PoweredBase>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames, PoweredBase poweredBase) {
+    // rule(envelope, base) answers whether the sample takes the power of the gain law,
+    // and if so sets its base.
+    template <typename Output, typename GainRule>
+    void run(const Settings& settings, float** inputs, float** outputs, std::int32_t sampleFrames, GainRule rule) {
         const float* left = inputs[0];
         const float* right = inputs[1];
         float* outLeft = outputs[0];
         float* outRight = outputs[1];
-        const double thresholdLevel = threshold;
-        const double gainOut = masterGain;
-        const SmoothingStep attack(attackCoeff);
-        const SmoothingStep release(releaseCoeff);
+        const double thresholdLevel = settings.threshold;
+        const double gainOut = settings.masterGain;
+        const SmoothingStep attack(settings.attackCoeff);
+        const SmoothingStep release(settings.releaseCoeff);
         float env = envelope;
-        DeferredGains powered(gainPower);
+        DeferredGains powered(settings.gainPower);
         for (std::int32_t start = 0; start < sampleFrames; start += DeferredGains::kStretch) {
             const std::int32_t end = std::min(start + DeferredGains::kStretch, sampleFrames);
             for (std::int32_t i = start; i < end; ++i) {
@@ -47,7 +41,7 @@ public:
                 const double level = stereoLevel(l, r);
                 env = level > thresholdLevel ? attack(env, level) : release(env, level);
                 double base = 0.0;
-                if (poweredBase(env, base)) {
+                if (rule(env, base)) {
                     powered.note(i, base);
                 } else {
                     // A gain of 1.0.

@@ -6,7 +6,6 @@
 #include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_laws.h"
 #include "effects/dynamics/dynamics_parameters.h"
-#include "framework/output_mode.h"
 
 namespace {
 
@@ -28,53 +27,28 @@ float releaseCoeffOf(float v) {
     return static_cast<float>(0.999f + span * static_cast<double>(v));
 }
 
-// Threshold: 0.9999·v³ + 0.0001, linear amplitude 0.0001 to 1.0.
-float thresholdOf(float v) {
-    const double x = v;
-    return static_cast<float>(0.9999f * (x * x * x) + 0.0001f);
-}
-
-// Ratio (output dB per input dB above the threshold): 0.95·(1 − v)³ + 0.05, 1.0 down to 0.05.
-float ratioOf(float v) {
-    const double x = 1.0 - v;
-    return static_cast<float>(0.95f * (x * x * x) + 0.05f);
-}
-
-// Each parameter once, by index.
-constexpr dynamics::Row kParameters[] = {
-    dynamics::kAttackRow<attackCoeffOf>,
-    dynamics::kReleaseRow<releaseCoeffOf>,
-    dynamics::kThresholdRow<thresholdOf>,
-    dynamics::kRatioRow<ratioOf>,
-    dynamics::kMasterRow,
+struct CompressorLaws {
+    static constexpr dynamics::Law attack = attackCoeffOf;
+    static constexpr dynamics::Law release = releaseCoeffOf;
+    // 0.9999·v³ + 0.0001, linear amplitude 0.0001 to 1.0.
+    static constexpr dynamics::Law threshold = dynamics::cubeLaw<0.9999f, 0.0001f>;
+    // Output dB per input dB above the threshold: 0.95·(1 − v)³ + 0.05, 1.0 down to 0.05.
+    static constexpr dynamics::Law ratio = dynamics::fallingCubeLaw<0.95f, 0.05f>;
 };
 
-constexpr auto kPushOrder = dynamics::pushOrderOf(kParameters);
+using dynamics::Setting;
 
-// Factory values, the same for all 32 programs.
-//                                       attack release threshold ratio master name
-constexpr CompressorProgram kDefaults = {0.4f,  0.9f,   0.3f,     0.4f, 0.0f,  "Compressor/Limiter"};
+constexpr dynamics::EffectDeclaration kCompressor = dynamics::declare<CompressorLaws>(
+    fourCharCode("Kq0i"),
+    // By parameter index.
+    {Setting::attack, Setting::release, Setting::threshold, Setting::ratio, Setting::master},
+    // Factory values, the same for all 32 programs.
+    // attack release threshold ratio master name
+    {0.4f,   0.9f,   0.3f,     0.4f, 0.0f,  "Compressor/Limiter"});
 
 }  // namespace
 
-Compressor::Compressor(audioMasterCallback host)
-    : DynamicsEffect(host, fourCharCode("Kq0i"), kParameters, kPushOrder, kDefaults) {
-    setProgram(0);
-}
-
-void Compressor::applyParameter(std::int32_t index, float v) {
-    switch (index) {
-        case kAttack: attackCoeff = attackCoeffOf(v); break;
-        case kRelease: releaseCoeff = releaseCoeffOf(v); break;
-        case kThreshold:
-            threshold = thresholdOf(v);
-            inverseThreshold = static_cast<float>(1.0 / threshold);
-            break;
-        case kRatio: gainPower = dynamics::GainPower::ofRatio(ratioOf(v)); break;
-        case kMaster: masterGain = dynamics::masterGainOf(v); break;
-        default: break;
-    }
-}
+Compressor::Compressor(audioMasterCallback host) : OneLoopEffect(host, kCompressor) {}
 
 // The level history survives a suspend, unless it is no longer finite: only the
 // envelope, its flag and the gain average restart.
@@ -96,33 +70,23 @@ void Compressor::clearLostState() {
     aboveThreshold = true;
 }
 
-void Compressor::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    compress<AddToOutput>(inputs, outputs, sampleFrames);
-    clearLostState();
-}
-
-void Compressor::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    compress<WriteToOutput>(inputs, outputs, sampleFrames);
-    clearLostState();
-}
-
 template <typename Output>
-void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFrames) {
+void Compressor::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const float* left = inputs[0];
     const float* right = inputs[1];
     float* outLeft = outputs[0];
     float* outRight = outputs[1];
-    const double exponent = gainPower.exponent;
+    const double exponent = settings.gainPower.exponent;
     // A ratio of 1.0 gives the exponent 0 and so a gain of 1.0: no power is taken.
     const bool unity = exponent == 0.0;
-    const double gainOut = masterGain;
-    const float limit = threshold;
-    const double inverseLevel = inverseThreshold;
-    const dynamics::SmoothingStep attack(attackCoeff);
-    const dynamics::SmoothingStep release(releaseCoeff);
+    const double gainOut = settings.masterGain;
+    const float limit = settings.threshold;
+    const double inverseLevel = settings.inverseThreshold;
+    const dynamics::SmoothingStep attack(settings.attackCoeff);
+    const dynamics::SmoothingStep release(settings.releaseCoeff);
     float env = envelope;
     bool above = aboveThreshold;
-    dynamics::DeferredGains powered(gainPower);
+    dynamics::DeferredGains powered(settings.gainPower);
     float gains[dynamics::DeferredGains::kStretch];
     for (std::int32_t start = 0; start < sampleFrames; start += dynamics::DeferredGains::kStretch) {
         const std::int32_t frames = std::min(dynamics::DeferredGains::kStretch, sampleFrames - start);
@@ -153,4 +117,5 @@ void Compressor::compress(float** inputs, float** outputs, std::int32_t sampleFr
     }
     envelope = env;
     aboveThreshold = above;
+    clearLostState();
 }

@@ -19,34 +19,25 @@
 
 #include <cstdint>
 
-#include "effects/dynamics/deferred_gains.h"
 #include "effects/dynamics/dynamics_effect.h"
+#include "effects/dynamics/dynamics_program.h"
 #include "effects/leveler/seven_sample_history.h"
+#include "framework/output_mode.h"
 
 using CompressorProgram = DynamicsProgram;
 
-class Compressor final : public DynamicsEffect {
+class Compressor final : public OneLoopEffect<Compressor, DynamicsEffect> {
 public:
-    enum Parameter : std::int32_t { kAttack, kRelease, kThreshold, kRatio, kMaster };
-
     explicit Compressor(audioMasterCallback host);
 
-    void applyParameter(std::int32_t index, float v) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void suspend() override;
 
 private:
+    friend OneLoopEffect;
     template <typename Output>
-    void compress(float** inputs, float** outputs, std::int32_t sampleFrames);
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void clearLostState();
 
-    float threshold = 0.0f;
-    float inverseThreshold = 0.0f;
-    dynamics::GainPower gainPower;
-    float masterGain = 0.0f;
-    float attackCoeff = 0.0f;
-    float releaseCoeff = 0.0f;
     SevenSampleHistory levelHistory;
     float envelope = 0.0f;
     bool aboveThreshold = true;

@@ -13,27 +13,31 @@
 // All work is done in the replacing call; the accumulating call adds the same result.
 #pragma once
 
-#include <cstdint>
-
-#include "effects/dynamics/dynamics_effect.h"
-#include "effects/dynamics/level_follower.h"
-#include "framework/output_mode.h"
+#include "effects/dynamics/dynamics_program.h"
+#include "effects/dynamics/dynamics_settings.h"
+#include "effects/dynamics/follower_effect.h"
 
 using GateProgram = DynamicsProgram;
 
-class NoiseGate final : public OneLoopEffect<NoiseGate, DynamicsEffect> {
+// Open (a gain of 1.0) while the envelope is above the threshold, else the power of
+// envelope / threshold.
+class GateGainRule {
 public:
-    enum Parameter : std::int32_t { kThreshold, kRatio, kAttack, kRelease, kMaster };
+    explicit GateGainRule(const dynamics::Settings& settings)
+        : openAbove(settings.threshold), thresholdLevel(settings.threshold) {}
 
-    explicit NoiseGate(audioMasterCallback host);
-
-    void applyParameter(std::int32_t index, float v) override;
-    void suspend() override;
+    bool operator()(float env, double& base) const {
+        if (env > openAbove) return false;
+        base = env / thresholdLevel;
+        return true;
+    }
 
 private:
-    friend OneLoopEffect;
-    template <typename Output>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    float openAbove;
+    double thresholdLevel;
+};
 
-    dynamics::LevelFollower follower;
+class NoiseGate final : public dynamics::FollowerEffect<GateGainRule> {
+public:
+    explicit NoiseGate(audioMasterCallback host);
 };

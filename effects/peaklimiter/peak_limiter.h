@@ -15,29 +15,45 @@
 // accumulating call adds the same result.
 #pragma once
 
-#include <cstdint>
-
-#include "effects/dynamics/dynamics_effect.h"
-#include "effects/dynamics/level_follower.h"
-#include "framework/output_mode.h"
+#include "effects/dynamics/dynamics_program.h"
+#include "effects/dynamics/dynamics_settings.h"
+#include "effects/dynamics/follower_effect.h"
 
 using LimiterProgram = DynamicsProgram;
 
-class PeakLimiter final : public OneLoopEffect<PeakLimiter, DynamicsEffect> {
+// Above a ratio of 1.0 the law expands below the threshold; at or below 1.0 it
+// compresses above it. A ratio of exactly 1.0 gives the exponent 0, so a gain of 1.0
+// either way, and no power is taken.
+class LimiterGainRule {
 public:
-    enum Parameter : std::int32_t { kAttack, kRelease, kThreshold, kRatio, kMaster };
+    explicit LimiterGainRule(const dynamics::Settings& settings)
+        : expanding(settings.ratio > 1.0f),
+          compressing(!expanding && settings.gainPower.exponent != 0.0),
+          limit(settings.threshold),
+          thresholdLevel(settings.threshold),
+          inverseLevel(settings.inverseThreshold) {}
 
-    explicit PeakLimiter(audioMasterCallback host);
-
-    void applyParameter(std::int32_t index, float v) override;
-    void suspend() override;
+    bool operator()(float env, double& base) const {
+        if (expanding && env <= limit) {
+            base = env / thresholdLevel;
+            return true;
+        }
+        if (compressing && env >= limit) {
+            base = env * inverseLevel;
+            return true;
+        }
+        return false;
+    }
 
 private:
-    friend OneLoopEffect;
-    template <typename Output>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
+    bool expanding;
+    bool compressing;
+    float limit;
+    double thresholdLevel;
+    double inverseLevel;
+};
 
-    dynamics::LevelFollower follower;
-    float inverseThreshold = 0.0f;
-    float ratio = 0.0f;
+class PeakLimiter final : public dynamics::FollowerEffect<LimiterGainRule> {
+public:
+    explicit PeakLimiter(audioMasterCallback host);
 };
