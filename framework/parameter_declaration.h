@@ -28,6 +28,19 @@ enum class DisplayRule {
 // The number a display shows for a normalised value v at a sample rate.
 using ShownNumber = double (*)(float v, float sampleRate);
 
+// What other faces of an effect (the LV2 description, hosts that key settings by name)
+// need of a row, whatever the program record: its texts, the number it shows and how.
+struct ParameterFacts {
+    const char* name;
+    const char* label;
+    DisplayRule display;
+    ShownNumber shown;
+    bool (*off)(float v);
+    std::span<const char* const> choices;
+    const char* readableName;
+    const char* readableUnit;
+};
+
 // The number of a row that shows its normalised value itself.
 inline double valueItself(float v, float) { return v; }
 
@@ -50,7 +63,25 @@ struct ParameterDeclaration {
     std::span<const char* const> choices = {};
     // own: the format of the number.
     void (*format)(double shown, char* text) = nullptr;
+    // A name that tells the parameter apart from every other of its effect, where the
+    // name and label texts do not ("Mid 1 Freq"); null: made from them.
+    const char* readableName = nullptr;
+    // The unit of the shown number where the label does not give it; null: the label's.
+    const char* readableUnit = nullptr;
+
+    constexpr ParameterFacts facts() const {
+        return {name, label, display, shown, off, choices, readableName, readableUnit};
+    }
 };
+
+// A row with a readable name of its own and, where the label does not say it, its unit.
+template <typename Program>
+constexpr ParameterDeclaration<Program> readableAs(const char* readableName, ParameterDeclaration<Program> row,
+                                                   const char* readableUnit = nullptr) {
+    row.readableName = readableName;
+    row.readableUnit = readableUnit;
+    return row;
+}
 
 // Formats a shown number by a row's rule; v is the normalised value, for the off test.
 template <typename Program>

@@ -17,7 +17,7 @@ constexpr int kChunkFrames = 64;
 }  // namespace
 
 ReverbEffect::ReverbEffect(audioMasterCallback host)
-    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kDefaultProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     setNumInputs(1);
     setNumOutputs(2);
     setUniqueId(fourCharCode("Kq2c"));

@@ -46,7 +46,7 @@ struct ReverbProgram {
 inline constexpr std::int32_t kProgramCount = 32;
 
 // Every program starts as this one.
-inline constexpr ReverbProgram kDefaultProgram{
+inline constexpr ReverbProgram kFactoryProgram{
     // size revT   hpDamp lpDamp erLevel erSpread swirl space  diffusion density lpCut  name
     0.4f,  0.33f, 0.45f, 0.05f, 0.2f,   0.8f,    0.1f, 0.85f, 0.8f,     0.8f,   0.45f, "Nice Hall"};
 

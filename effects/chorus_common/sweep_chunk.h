@@ -7,9 +7,10 @@
 // by side in the two lanes of the processor's pairs of doubles: the two voices' taps of a
 // frame, or one voice's taps of two frames. Every lane does the arithmetic of WaveLfo's
 // valueInRange and of SweptLoop::BlockState::sweepInRange in the same order and precision,
-// so the taps are the same as one at a time. The LFO's values of the chunk come first and
-// the taps from them after: two short chains of dependent steps per frame instead of one
-// long one, so that more frames overlap. A chunk has at most kChunkFrames frames.
+// so the taps are the same as one at a time. The loops read their lines at these taps alone,
+// so the lanes leave a line's own last delay as it was. The LFO's values of the chunk come
+// first and the taps from them after: two short chains of dependent steps per frame instead
+// of one long one, so that more frames overlap. A chunk has at most kChunkFrames frames.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "dsp/wave_lfo.h"
 #include "dsp/wave_table.h"
 #include "effects/chorus_common/chorus_voice.h"
+#include "effects/common/swept_loop.h"
 
 namespace chorus {
 
@@ -48,21 +50,19 @@ inline __m128 lfoValues(const float* table, __m128d p) {
     return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, fraction), t0), _mm_mul_pd(fraction, t1)));
 }
 
-// Two taps from two LFO values: the delays (float) and their whole counts, and the taps.
+// Two taps from two LFO values: the delays' whole counts and their fractions.
 struct Taps {
-    __m128 delays;
     __m128i whole;
     __m128d fraction;
 
     Taps(__m128 values, __m128d depth, __m128d base) {
-        delays = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(values), depth), base));
+        const __m128 delays = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(values), depth), base));
         const __m128d exact = _mm_cvtps_pd(delays);
         whole = _mm_cvtpd_epi32(_mm_sub_pd(exact, _mm_set1_pd(0.5)));
         fraction = _mm_sub_pd(exact, _mm_cvtepi32_pd(whole));
     }
 
     int wholeOf(int lane) const { return _mm_cvtsi128_si32(lane == 0 ? whole : _mm_shuffle_epi32(whole, 1)); }
-    float delayOf(int lane) const { return _mm_cvtss_f32(lane == 0 ? delays : _mm_shuffle_ps(delays, delays, 1)); }
 
     void store(int lane, InterpolatingDelayLine::Tap& tap) const {
         tap.delayInSamples = static_cast<unsigned>(wholeOf(lane));
@@ -71,13 +71,6 @@ struct Taps {
         } else {
             _mm_storeh_pd(&tap.fraction, fraction);
         }
-    }
-
-    // The line keeps the delay of its last tap, as setFractionalDelayInRange leaves it.
-    void keepIn(int lane, InterpolatingDelayLine::BlockState& line) const {
-        line.delayInSamples = wholeOf(lane);
-        line.wholeDelay = line.delayInSamples;
-        line.exactDelay = delayOf(lane);
     }
 };
 
@@ -101,14 +94,13 @@ inline void sweepFramePairsInRange(WaveLfo::BlockState& lfo, SweptLoop::BlockSta
         two.store(0, taps[2 * j]);
         two.store(1, taps[2 * j + 1]);
     }
-    if (pairs > 0) lanes::Taps(values[pairs - 1], depth, base).keepIn(1, loop.line);
     lfo.position = position;
     if (frames % 2 != 0) taps[frames - 1] = loop.sweepInRange(lfo.tickInRange());
 }
 
 // Two loops in range: lane 0 is b, reading the LFO ahead by its phase offset, lane 1 is a.
-inline void sweepVoicePairInRange(WaveLfo::BlockState& lfo, SweptLoop::BlockState& a,
-                                  InterpolatingDelayLine::Tap* tapsA, SweptLoop::BlockState& b,
+inline void sweepVoicePairInRange(WaveLfo::BlockState& lfo, const SweptLoop::BlockState& a,
+                                  InterpolatingDelayLine::Tap* tapsA, const SweptLoop::BlockState& b,
                                   InterpolatingDelayLine::Tap* tapsB, std::int32_t frames) {
     const __m128d ahead = _mm_set_pd(0.0, lfo.phaseOffset);
     double position = lfo.position;  // a local, so that the stores of the taps cannot touch it
@@ -123,11 +115,6 @@ inline void sweepVoicePairInRange(WaveLfo::BlockState& lfo, SweptLoop::BlockStat
         const lanes::Taps two(values[i], depth, base);
         two.store(0, tapsB[i]);
         two.store(1, tapsA[i]);
-    }
-    if (frames > 0) {
-        const lanes::Taps last(values[frames - 1], depth, base);
-        last.keepIn(0, b.line);
-        last.keepIn(1, a.line);
     }
     lfo.position = position;
 }

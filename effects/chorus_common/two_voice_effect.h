@@ -2,48 +2,45 @@
 // chorus (voice_pair_effect.h). Both carry the same seventeen controls and, in each voice,
 // a Lo Cut before the loop and a Cutoff low-pass inside it; voice A takes the left input and
 // voice B the right one. They differ in the full scale of the voice delay (FullScaleDelayMs
-// at a Delay value of 1.0), their program records, how they are built, what they do with
-// near-silence (VoiceStep::run: one voice for one sample, (voice, input, tap, feedback gain)
-// → the voice's output) and what suspending clears; those differences live in each
-// effect's class. A voice or sweep whose state is no longer finite after a block starts again.
+// at a Delay value of 1.0), their program records, how they are built, what a near-silent
+// loop input does (NearSilence::run: (voice, tap) → the voice's output for that sample) and
+// what suspending clears; those differences live in each effect's class. A voice or sweep
+// whose state is no longer finite after a block starts again.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
+#include "dsp/silence.h"
 #include "dsp/wave_lfo.h"
-#include "effects/chorus_common/chorus_laws.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/stereo_mix.h"
 #include "effects/chorus_common/sweep_chunk.h"
 #include "effects/chorus_common/two_voice_parameters.h"
 #include "effects/chorus_common/voice_pair_effect.h"
+#include "effects/common/control_laws.h"
+#include "effects/common/lost_state.h"
 #include "framework/output_mode.h"
 
 namespace chorus {
 
-template <typename Program, int FullScaleDelayMs, typename VoiceStep>
-class TwoVoiceEffect : public VoicePairEffect<Program, FilteredVoice, TwoVoiceParameter> {
+template <typename Program, int FullScaleDelayMs, typename NearSilence>
+class TwoVoiceEffect : public OneLoopEffect<TwoVoiceEffect<Program, FullScaleDelayMs, NearSilence>,
+                                            VoicePairEffect<Program, FilteredVoice, TwoVoiceParameter>> {
     using Base = VoicePairEffect<Program, FilteredVoice, TwoVoiceParameter>;
+    using Loop = OneLoopEffect<TwoVoiceEffect, Base>;
 
 public:
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override {
-        runVoices<AddToOutput>(inputs, outputs, sampleFrames);
-    }
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override {
-        runVoices<WriteToOutput>(inputs, outputs, sampleFrames);
-    }
-
     void applyParameter(std::int32_t index, float value) override {
         if (this->applyVoiceParameter(index, value)) return;
         switch (index) {
             case kCutoff:
-                voiceA.lowPass.setFrequency(cutoffHz(value));
-                voiceB.lowPass.setFrequency(cutoffHz(value));
+                voiceA.lowPass.setFrequency(controls::cutoffHz(value));
+                voiceB.lowPass.setFrequency(controls::cutoffHz(value));
                 break;
             case kLoCut:
-                voiceA.loCut.setFrequency(loCutHz(value));
-                voiceB.loCut.setFrequency(loCutHz(value));
+                voiceA.loCut.setFrequency(controls::loCutHz(value));
+                voiceB.loCut.setFrequency(controls::loCutHz(value));
                 break;
             default: break;
         }
@@ -61,7 +58,7 @@ public:
 protected:
     // framework: which program a sample-rate change selects.
     TwoVoiceEffect(audioMasterCallback host, FrameworkBuild framework, const Program& factory)
-        : Base(host, framework, kTwoVoiceTable<Program, FullScaleDelayMs>, kTwoVoicePushOrder, factory,
+        : Loop(host, framework, kTwoVoiceTable<Program, FullScaleDelayMs>, kTwoVoicePushOrder, factory,
                FullScaleDelayMs) {}
 
     // voiceA: preDelayA, loCutA, lowPassA and the swept line voiceA; voiceB likewise.
@@ -70,16 +67,28 @@ protected:
     using Base::lfo;
 
 private:
+    friend Loop;
+
+    // One voice for one sample: the input enters through the pre-delay and the Lo Cut, and
+    // the loop input passes the low-pass into the swept line, read at the frame's tap.
+    static float runVoice(FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
+                          double feedback) {
+        const float u = voice.loop.loopInput(voice.enter(in), feedback);
+        if (isSilent(u)) [[unlikely]]
+            return NearSilence::run(voice, tap);
+        return voice.loop.circulate(tap, voice.lowPass.processSample(u));
+    }
+
     // One pass over a block. Per frame, voice B takes the right input and reads the LFO
     // ahead by the phase separation, voice A takes the left input and reads the LFO as it
-    // advances; each runs through the effect's own voice step. The voices' shares and the
-    // dry input are then added up and scaled by the master gain. Voices and LFO run on local
-    // copies of their state for the block, in chunks of frames: first the sweep's taps (they
-    // do not depend on the signal), then voice B through the chunk, voice A through the
-    // chunk, and the mix. The voices do not depend on each other, and short passes let more
-    // frames overlap.
+    // advances; each runs through the voice step. The voices' shares and the dry input are
+    // then added up and scaled by the master gain. Voices and LFO run on local copies of
+    // their state for the block, in chunks of frames: first the sweep's taps (they do not
+    // depend on the signal), then voice B through the chunk, voice A through the chunk, and
+    // the mix. The voices do not depend on each other, and short passes let more frames
+    // overlap.
     template <typename Mode>
-    void runVoices(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    void run(float** inputs, float** outputs, std::int32_t sampleFrames) {
         const float* inLeft = inputs[0];
         const float* inRight = inputs[1];
         float* outLeft = outputs[0];
@@ -98,9 +107,9 @@ private:
             const std::int32_t frames = std::min(kChunkFrames, sampleFrames - start);
             sweepChunk(sweep, a.loop, tapsA, b.loop, tapsB, frames);
             for (std::int32_t i = 0; i < frames; ++i)
-                yB[i] = VoiceStep::run(b, inRight[start + i], tapsB[i], feedbackGain);
+                yB[i] = runVoice(b, inRight[start + i], tapsB[i], feedbackGain);
             for (std::int32_t i = 0; i < frames; ++i)
-                yA[i] = VoiceStep::run(a, inLeft[start + i], tapsA[i], feedbackGain);
+                yA[i] = runVoice(a, inLeft[start + i], tapsA[i], feedbackGain);
             for (std::int32_t i = 0; i < frames; ++i) {
                 const std::int32_t n = start + i;
                 gains.template store<Mode>(yA[i], yB[i], inLeft[n], inRight[n], outLeft[n], outRight[n]);

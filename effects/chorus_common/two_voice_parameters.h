@@ -18,32 +18,34 @@ struct TwoVoiceRows {
     using Row = ParameterDeclaration<Program>;
     // base delay of each voice, full scale · v² ms
     static constexpr Row delayA{" Delay  A", "   mSec ", &Program::delayA, DisplayRule::number,
-                                shown::delayMs<FullScaleDelayMs>};
+                                controls::shown::delayMs<FullScaleDelayMs>};
     static constexpr Row delayB{" Delay  B", "   mSec ", &Program::delayB, DisplayRule::number,
-                                shown::delayMs<FullScaleDelayMs>};
+                                controls::shown::delayMs<FullScaleDelayMs>};
     // sweep reach, share of the voice's base delay
     static constexpr Row depthA{" Depth A", " Depth ", &Program::depthA, DisplayRule::percent};
     static constexpr Row depthB{" Depth B", " Depth ", &Program::depthB, DisplayRule::percent};
-    static constexpr Row rate{"   Rate ", "  Rate ", &Program::rate, DisplayRule::number, shown::rateHz};
+    static constexpr Row rate{"   Rate ", "  Rate ", &Program::rate, DisplayRule::number, controls::shown::rateHz};
     // voice B's sweep ahead of voice A's
     static constexpr Row phaseSep{" Phase Sep", "  Degrees", &Program::phaseSep, DisplayRule::degrees,
                                   shown::phaseDegrees};
-    static constexpr Row feedBack{"FeedBack", "    Amt ", &Program::feedBack, DisplayRule::percent, shown::feedback};
-    static constexpr Row cutoff{" Cutoff", "    Hz ", &Program::cutoff, DisplayRule::cornerOrOff, shown::cutoff,
-                                shown::cutoffOff};
-    static constexpr Row loCut{" Lo Cut", "    Hz ", &Program::loCut, DisplayRule::cornerOrOff, shown::loCut,
-                               shown::loCutOff};
-    static constexpr Row lfo{"  LFO", "  Type", &Program::lfo, DisplayRule::choice, shown::waveShape, nullptr,
-                             kWaveShapeTexts};
+    static constexpr Row feedBack{"FeedBack", "    Amt ", &Program::feedBack, DisplayRule::percent,
+                                  controls::shown::feedback};
+    static constexpr Row cutoff{" Cutoff", "    Hz ", &Program::cutoff, DisplayRule::cornerOrOff,
+                                controls::shown::cutoff, controls::shown::cutoffOff};
+    static constexpr Row loCut{" Lo Cut", "    Hz ", &Program::loCut, DisplayRule::cornerOrOff,
+                               controls::shown::loCut, controls::shown::loCutOff};
+    static constexpr Row lfo{"  LFO", "  Type", &Program::lfo, DisplayRule::choice, controls::shown::waveShape,
+                             nullptr, controls::kWaveShapeTexts};
     static constexpr Row preDelay{" PreDelay", "   mSec ", &Program::preDelay, DisplayRule::number, shown::preDelay};
-    static constexpr Row outA{" Out A", "     % ", &Program::outA, DisplayRule::percent, shown::level};
-    static constexpr Row outB{" Out B", "     % ", &Program::outB, DisplayRule::percent, shown::level};
+    static constexpr Row outA{" Out A", "     % ", &Program::outA, DisplayRule::percent, controls::shown::level};
+    static constexpr Row outB{" Out B", "     % ", &Program::outB, DisplayRule::percent, controls::shown::level};
     // 0 left, 1 right
     static constexpr Row panA{" Pan A", "   Pan ", &Program::panA, DisplayRule::pan};
     static constexpr Row panB{" Pan B", "   Pan ", &Program::panB, DisplayRule::pan};
     // share of wet signal
     static constexpr Row dryWet{" Dry:Wet ", "   Ratio", &Program::dryWet, DisplayRule::balance};
-    static constexpr Row master{"  Master ", "     % ", &Program::master, DisplayRule::percent, shown::level};
+    static constexpr Row master{"  Master ", "     % ", &Program::master, DisplayRule::percent,
+                                controls::shown::level};
 };
 
 enum TwoVoiceParameter : std::int32_t {
@@ -64,7 +66,7 @@ enum TwoVoiceParameter : std::int32_t {
     kPanB,
     kDryWet,
     kMaster,
-    kTwoVoiceParameters
+    kTwoVoiceParameterCount
 };
 
 // One program: the values in the record's own order, then a name of NameSize bytes.
@@ -76,14 +78,14 @@ struct TwoVoiceProgram {
 };
 
 template <typename Program, int FullScaleDelayMs, typename Rows = TwoVoiceRows<Program, FullScaleDelayMs>>
-inline constexpr ParameterDeclaration<Program> kTwoVoiceTable[kTwoVoiceParameters] = {
+inline constexpr ParameterDeclaration<Program> kTwoVoiceTable[kTwoVoiceParameterCount] = {
     Rows::delayA, Rows::depthA,   Rows::delayB, Rows::depthB, Rows::rate, Rows::phaseSep,
     Rows::feedBack, Rows::cutoff, Rows::loCut,  Rows::lfo,    Rows::preDelay, Rows::outA,
     Rows::panA,   Rows::outB,     Rows::panB,   Rows::dryWet, Rows::master,
 };
 
 // The order in which selecting a program pushes its values through setParameter.
-inline constexpr std::int32_t kTwoVoicePushOrder[kTwoVoiceParameters] = {
+inline constexpr std::int32_t kTwoVoicePushOrder[kTwoVoiceParameterCount] = {
     kRate, kDepthA, kDelayA, kDepthB, kDelayB, kPhaseSep, kFeedBack, kCutoff, kLfo,
     kLoCut, kPreDelay, kDryWet, kMaster, kPanA, kPanB, kOutA, kOutB};
 

@@ -26,7 +26,7 @@ class VoicePairEffect : public DeclaredEffect<Program> {
     using Base = DeclaredEffect<Program>;
 
 public:
-    static constexpr std::int32_t kNumPrograms = 99;
+    static constexpr std::int32_t kProgramCount = 99;
 
     // These effects have always named an index outside their table "Unknown".
     void getParameterName(std::int32_t index, char* text) override {
@@ -52,7 +52,7 @@ protected:
     VoicePairEffect(audioMasterCallback host, FrameworkBuild framework,
                     std::span<const ParameterDeclaration<Program>> table, std::span<const std::int32_t> order,
                     const Program& factory, double fullScaleDelay)
-        : Base(host, kNumPrograms, table, order, factory, framework), fullScaleDelayMs(fullScaleDelay) {
+        : Base(host, kProgramCount, table, order, factory, framework), fullScaleDelayMs(fullScaleDelay) {
         reserveLines();
     }
 
@@ -61,11 +61,11 @@ protected:
         const float fs = this->getSampleRate();
         switch (index) {
             case Index::kDelayA:
-                voiceA.loop.baseDelay = samplesOfMs(fs, delayTimeMs(value, fullScaleDelayMs));
+                voiceA.loop.baseDelay = controls::samplesOfMs(fs, controls::delayTimeMs(value, fullScaleDelayMs));
                 updateSweepDepths();
                 return true;
             case Index::kDelayB:
-                voiceB.loop.baseDelay = samplesOfMs(fs, delayTimeMs(value, fullScaleDelayMs));
+                voiceB.loop.baseDelay = controls::samplesOfMs(fs, controls::delayTimeMs(value, fullScaleDelayMs));
                 updateSweepDepths();
                 return true;
             case Index::kDepthA:
@@ -76,17 +76,17 @@ protected:
                 depthB = value;
                 updateSweepDepths();
                 return true;
-            case Index::kRate: lfo.setRate(sweepRateHz(value)); return true;
+            case Index::kRate: lfo.setRate(controls::sweepRateHz(value)); return true;
             case Index::kPhaseSep: lfo.setPhase(phaseSeparationDegrees(value)); return true;
-            case Index::kFeedBack: feedback = feedbackGain(value); return true;
-            case Index::kLfo: lfo.selectShape(waveShapeIndex(value)); return true;
+            case Index::kFeedBack: feedback = controls::feedbackGain(value); return true;
+            case Index::kLfo: lfo.selectShape(controls::waveShapeIndex(value)); return true;
             case Index::kPreDelay: {
-                const int samples = samplesOfMs(fs, preDelayMs(value));
+                const int samples = controls::samplesOfMs(fs, preDelayMs(value));
                 voiceA.preDelay.setDelayInSamples(samples);
                 voiceB.preDelay.setDelayInSamples(samples);
                 return true;
             }
-            case Index::kMaster: masterGain = levelGain(value); break;
+            case Index::kMaster: masterGain = controls::levelGain(value); break;
             case Index::kOutA: outA = value; break;
             case Index::kPanA: panA = value; break;
             case Index::kOutB: outB = value; break;
@@ -94,7 +94,7 @@ protected:
             case Index::kDryWet: wet = value; break;
             default: return false;
         }
-        mix = stereoVoiceMix(masterGain, wet, levelGain(outA), panA, levelGain(outB), panB);
+        mix = stereoVoiceMix(masterGain, wet, controls::levelGain(outA), panA, controls::levelGain(outB), panB);
         return true;
     }
 
@@ -111,8 +111,8 @@ private:
     // at the rate.
     void reserveLines() {
         const float fs = this->getSampleRate();
-        const int longestPreDelay = samplesOfMs(fs, preDelayMs(1.0f));
-        const int longestBaseDelay = samplesOfMs(fs, delayTimeMs(1.0f, fullScaleDelayMs));
+        const int longestPreDelay = controls::samplesOfMs(fs, preDelayMs(1.0f));
+        const int longestBaseDelay = controls::samplesOfMs(fs, controls::delayTimeMs(1.0f, fullScaleDelayMs));
         for (Voice* voice : {&voiceA, &voiceB}) {
             voice->preDelay.reserve(longestPreDelay);
             voice->loop.reserveSweep(longestBaseDelay);
@@ -120,8 +120,8 @@ private:
     }
 
     void updateSweepDepths() {
-        voiceA.loop.depthInSamples = sweepDepthSamples(depthA, voiceA.loop.baseDelay);
-        voiceB.loop.depthInSamples = sweepDepthSamples(depthB, voiceB.loop.baseDelay);
+        voiceA.loop.depthInSamples = controls::sweepDepthSamples(depthA, voiceA.loop.baseDelay);
+        voiceB.loop.depthInSamples = controls::sweepDepthSamples(depthB, voiceB.loop.baseDelay);
     }
 
     const double fullScaleDelayMs;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "dsp/finite_state.h"
 #include "dsp/sample_count.h"
-#include "effects/chorus_common/chorus_laws.h"
+#include "effects/common/control_laws.h"
+#include "effects/common/lost_state.h"
 
 using namespace tape_echo;
 
@@ -24,12 +24,6 @@ void holdTap(InterpolatingDelayLine& line, int request, double tapSamples) {
     const int room = std::max(request, roomFor(tapSamples));
     line.reserve(room);
     line.setBufferLength(room);
-}
-
-// Whether the samples a line took in its last block of frames are all finite.
-bool lastBlockFinite(const InterpolatingDelayLine& line, std::int32_t frames) {
-    const InterpolatingDelayLine::BlockState state = line.beginBlock();
-    return recentRingSamplesFinite(state.buffer, state.mask, state.currentSamplePos, static_cast<unsigned>(frames));
 }
 
 }  // namespace
@@ -52,25 +46,24 @@ void TapeEcho::applyParameter(std::int32_t index, float value) {
         case kFlutter: flutterDepth = flutterDepthOf(value); break;
         case kRate:
             lfo.setRate(flutterRateHz(value));
-            // A position lost to a rate far outside its range starts again once the rate is sane.
-            if (!lfo.holdsFinitePosition() && allFinite(lfo.getStep())) lfo.reset();
+            restartLostSweepOf(lfo);
             break;
-        case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
+        case kLfo: lfo.selectShape(controls::waveShapeIndex(value)); break;
         case kHiCut:
-            hiCutLong.setFrequency(chorus::cutoffHz(value));
-            hiCutShort.setFrequency(chorus::cutoffHz(value));
+            longEcho.lowPass.setFrequency(controls::cutoffHz(value));
+            shortEcho.lowPass.setFrequency(controls::cutoffHz(value));
             break;
-        case kLoCut: loCut.setFrequency(chorus::loCutHz(value)); break;
+        case kLoCut: loCut.setFrequency(controls::loCutHz(value)); break;
         case kOutA:
-            outA = chorus::levelGain(value);
+            outA = controls::levelGain(value);
             updateGains();
             break;
         case kOutB:
-            outB = chorus::levelGain(value);
+            outB = controls::levelGain(value);
             updateGains();
             break;
         case kMaster:
-            master = chorus::levelGain(value);
+            master = controls::levelGain(value);
             updateGains();
             break;
         default: updateGains(); break;  // Dry:Wet, Pan A, Pan B
@@ -80,7 +73,7 @@ void TapeEcho::applyParameter(std::int32_t index, float value) {
 // The delay in whole samples, never below one. A Delay change moves the taps within the
 // lines' present contents; nothing is cleared.
 void TapeEcho::applyDelay() {
-    delaySamples = chorus::samplesOfMs(getSampleRate(), chorus::delayTimeMs(live[kDelay], 1000.0));
+    delaySamples = controls::samplesOfMs(getSampleRate(), controls::delayTimeMs(live[kDelay], 1000.0));
 }
 
 void TapeEcho::updateGains() {
@@ -99,9 +92,7 @@ void TapeEcho::suspend() { clearEchoes(); }
 // After a block: echoes whose state is no longer finite (NaN or infinite input, a setting
 // far outside its range) start again from silence.
 void TapeEcho::clearLostState(std::int32_t frames) {
-    if (allFinite(lastLong, lastShort) && hiCutLong.holdsFiniteState() && hiCutShort.holdsFiniteState() &&
-        loCut.holdsFiniteState() && lastBlockFinite(longDelay, frames) && lastBlockFinite(shortDelay, frames))
-        return;
+    if (longEcho.holdsFiniteState(frames) && shortEcho.holdsFiniteState(frames) && loCut.holdsFiniteState()) return;
     clearEchoes();
 }
 
@@ -110,14 +101,12 @@ void TapeEcho::clearLostState(std::int32_t frames) {
 void TapeEcho::sampleRateChanged() {
     const float rate = getSampleRate();
     lfo.setSampleRate(rate);
-    longDelay.setSampleRate(rate);
-    shortDelay.setSampleRate(rate);
-    hiCutLong.setSampleRate(rate);
-    hiCutShort.setSampleRate(rate);
+    longEcho.setSampleRate(rate);
+    shortEcho.setSampleRate(rate);
     loCut.setSampleRate(rate);
     holdLongestTaps();
-    hiCutLong.setFrequency(10000.0f);
-    hiCutShort.setFrequency(10000.0f);
+    longEcho.lowPass.setFrequency(10000.0f);
+    shortEcho.lowPass.setFrequency(10000.0f);
     loCut.setFrequency(1000.0f);
     lfo.setRate(0.0f);
     clearEchoes();
@@ -128,16 +117,12 @@ void TapeEcho::sampleRateChanged() {
 // the lines grow, so that a long delay does not wrap around its buffer at any rate.
 void TapeEcho::holdLongestTaps() {
     const double rate = getSampleRate();
-    holdTap(longDelay, kLongLineRequest, 1.1 * rate);
-    holdTap(shortDelay, kShortLineRequest, 0.55 * rate);
+    holdTap(longEcho.line, kLongLineRequest, 1.1 * rate);
+    holdTap(shortEcho.line, kShortLineRequest, 0.55 * rate);
 }
 
 void TapeEcho::clearEchoes() {
-    longDelay.clear();
-    shortDelay.clear();
-    hiCutLong.clear();
-    hiCutShort.clear();
+    longEcho.clear();
+    shortEcho.clear();
     loCut.clear();
-    lastLong = 0.0f;
-    lastShort = 0.0f;
 }

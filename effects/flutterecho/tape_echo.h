@@ -19,8 +19,8 @@
 
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
-#include "dsp/one_pole_filter.h"
 #include "dsp/wave_lfo.h"
+#include "effects/common/filtered_echo.h"
 #include "effects/flutterecho/tape_echo_parameters.h"
 #include "framework/declared_effect.h"
 #include "framework/output_mode.h"
@@ -47,10 +47,9 @@ private:
     // The values as the processing side has applied them.
     std::array<float, tape_echo::kParameterCount> live{};
 
-    InterpolatingDelayLine longDelay;
-    InterpolatingDelayLine shortDelay;
-    OnePoleLowPass hiCutLong;
-    OnePoleLowPass hiCutShort;
+    // Each tap's line behind its high cut, and its previous output.
+    FilteredEcho<InterpolatingDelayLine> longEcho;
+    FilteredEcho<InterpolatingDelayLine> shortEcho;
     ButterworthHighPass loCut;
     WaveLfo lfo;
 
@@ -65,6 +64,4 @@ private:
     float gainBL = 0.0f;
     float gainBR = 0.0f;
     float dryGain = 1.0f;
-    float lastLong = 0.0f;
-    float lastShort = 0.0f;
 };

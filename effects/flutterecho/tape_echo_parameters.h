@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "effects/chorus_common/chorus_display.h"
-#include "effects/chorus_common/chorus_laws.h"
+#include "effects/common/control_display.h"
 #include "effects/flutterecho/echo_display.h"
 #include "framework/parameter_declaration.h"
 
@@ -53,31 +52,31 @@ inline constexpr TapeEchoProgram kFactoryProgram = {
 //  mix   hiCut  rate  flutter feedback delay panA  panB  master outA  outB  loCut lfo   name
     1.0f, 0.6f,  0.4f, 0.5f,   0.25f,   0.6f, 0.0f, 1.0f, 0.5f,  0.5f, 0.5f, 0.0f, 0.0f, "Flutter Echo 1.2"};
 
-// The tape echo's own laws; the others are those of the chorus family. Each is evaluated
-// in double and rounded where the setting is stored.
+// The tape echo's own laws; the others are the shared ones (effects/common/control_laws.h).
+// Each is evaluated in double and rounded where the setting is stored.
 inline float flutterDepthOf(float v) { return static_cast<float>(0.1 * v * v * v * v); }
 inline float flutterRateHz(float v) { return static_cast<float>(7.0 * v * v * v); }
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<TapeEchoProgram> kParameters[kParameterCount] = {
-    {"  Delay  ", "   mSec ", &TapeEchoProgram::delay, DisplayRule::number, chorus::shown::delayMs<1000>},
+    {"  Delay  ", "   mSec ", &TapeEchoProgram::delay, DisplayRule::number, controls::shown::delayMs<1000>},
     {"FeedBack", "     % ", &TapeEchoProgram::feedback, DisplayRule::percent},
     {"  Flutter", "     % ", &TapeEchoProgram::flutter, DisplayRule::own,
      [](float v, float) -> double { return 100.0 * flutterDepthOf(v); }, nullptr, {}, flutterText},
     {"  Rate ", "    Hz ", &TapeEchoProgram::rate, DisplayRule::number,
      [](float v, float) -> double { return flutterRateHz(v); }},
     {"  LFO", "  Type", &TapeEchoProgram::lfo, DisplayRule::choice,
-     chorus::shown::waveShape, nullptr, chorus::kWaveShapeTexts},
+     controls::shown::waveShape, nullptr, controls::kWaveShapeTexts},
     {" Hi Cut", "    Hz ", &TapeEchoProgram::hiCut, DisplayRule::cornerOrOff,
-     chorus::shown::cutoff, chorus::shown::cutoffOff},
+     controls::shown::cutoff, controls::shown::cutoffOff},
     {" Lo Cut", "    Hz", &TapeEchoProgram::loCut, DisplayRule::cornerOrOff,
-     chorus::shown::loCut, chorus::shown::loCutOff},
+     controls::shown::loCut, controls::shown::loCutOff},
     {" Dry:Wet ", "   Ratio", &TapeEchoProgram::mix, DisplayRule::balance},
     {" Pan A", "   Pan ", &TapeEchoProgram::panA, DisplayRule::pan},
     {" Pan B", "   Pan ", &TapeEchoProgram::panB, DisplayRule::pan},
-    {" Out A", "     % ", &TapeEchoProgram::outA, DisplayRule::percent, chorus::shown::level},
-    {" Out B", "     % ", &TapeEchoProgram::outB, DisplayRule::percent, chorus::shown::level},
-    {"  Master ", "     % ", &TapeEchoProgram::master, DisplayRule::percent, chorus::shown::level},
+    {" Out A", "     % ", &TapeEchoProgram::outA, DisplayRule::percent, controls::shown::level},
+    {" Out B", "     % ", &TapeEchoProgram::outB, DisplayRule::percent, controls::shown::level},
+    {"  Master ", "     % ", &TapeEchoProgram::master, DisplayRule::percent, controls::shown::level},
 };
 
 // The order in which selecting a program applies its values.

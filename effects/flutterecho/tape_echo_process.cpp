@@ -43,26 +43,24 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     // The parts' states live in locals for the block, so that the output stores cannot
     // make the compiler reload them every sample.
     ButterworthHighPass::BlockState lowCut = loCut.beginBlock();
-    OnePoleLowPass::BlockState cutLong = hiCutLong.beginBlock();
-    OnePoleLowPass::BlockState cutShort = hiCutShort.beginBlock();
-    InterpolatingDelayLine::BlockState lineLong = longDelay.beginBlock();
-    InterpolatingDelayLine::BlockState lineShort = shortDelay.beginBlock();
+    FilteredEcho<InterpolatingDelayLine>::BlockState tapLong = longEcho.beginBlock();
+    FilteredEcho<InterpolatingDelayLine>::BlockState tapShort = shortEcho.beginBlock();
     WaveLfo::BlockState wobble = lfo.beginBlock();
-    float fromLong = lastLong;
-    float fromShort = lastShort;
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         const float dry = in[i];
         const float x = lowCut.processSample(dry);
 
         const double d = baseDelay + static_cast<double>(wobble.tick()) * span;
-        lineLong.setFractionalDelay(wholeTap(d - 0.5));
-        lineShort.setFractionalDelay(wholeTap(d * 0.5 - 0.5));
+        tapLong.line.setFractionalDelay(wholeTap(d - 0.5));
+        tapShort.line.setFractionalDelay(wholeTap(d * 0.5 - 0.5));
 
         // Crossed feedback: each line takes the other line's previous output.
-        const auto intoLong = static_cast<float>(x + loopGain * fromShort);
-        const auto intoShort = static_cast<float>(x + loopGain * fromLong);
-        fromLong = lineLong.processSampleInterpolated(highCut(cutLong, intoLong));
-        fromShort = lineShort.processSampleInterpolated(highCut(cutShort, intoShort));
+        const auto intoLong = static_cast<float>(x + loopGain * tapShort.output);
+        const auto intoShort = static_cast<float>(x + loopGain * tapLong.output);
+        const float fromLong = tapLong.line.processSampleInterpolated(highCut(tapLong.lowPass, intoLong));
+        const float fromShort = tapShort.line.processSampleInterpolated(highCut(tapShort.lowPass, intoShort));
+        tapLong.output = fromLong;
+        tapShort.output = fromShort;
 
         const double drySignal = direct * dry;
         Mode::store(left[i], static_cast<float>(drySignal + static_cast<double>(fromLong) * aLeft +
@@ -71,13 +69,9 @@ void TapeEcho::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
                                                  static_cast<double>(fromShort) * bRight));
     }
     loCut.endBlock(lowCut);
-    hiCutLong.endBlock(cutLong);
-    hiCutShort.endBlock(cutShort);
-    longDelay.endBlock(lineLong);
-    shortDelay.endBlock(lineShort);
+    longEcho.endBlock(tapLong);
+    shortEcho.endBlock(tapShort);
     lfo.endBlock(wobble);
-    lastLong = fromLong;
-    lastShort = fromShort;
     clearLostState(sampleFrames);
 }
 

@@ -1,13 +1,12 @@
-// ChainPhaser: the chain's four-stage phaser. Four first-order all-pass stages in series,
-// each y = a·(u + y_prev) − u_prev with a = (1 − c) / (1 + c), and feedback from the fourth
-// stage's previous output into the first stage. The coefficient c sweeps exponentially
-// between sweep low and sweep high: each sample it is multiplied by the sweep multiplier on
-// the way up and by its reciprocal on the way down.
+// ChainPhaser: the chain's four-stage phaser. Four first-order all-pass stages in series
+// (swept_allpass.h), with feedback from the fourth stage's previous output into the first
+// stage. The prewarp value c of the stages sweeps exponentially between sweep low and
+// sweep high.
 //
 //   depth  0..1: sweep high = 2^(10·depth) × sweep low, sweep low = 160·pi / sample rate
 //   rate   0..1: one sweep from low to high takes 1 / (10·rate) seconds at any depth
 //
-// State: each stage's previous input and output, the coefficient c and its direction.
+// State: each stage's previous input and output, the value c and its direction.
 // Stage outputs are held within ±1e20 (see withinCeiling).
 #pragma once
 
@@ -17,6 +16,7 @@
 
 #include "dsp/finite_state.h"
 #include "dsp/silence.h"
+#include "dsp/swept_allpass.h"
 
 class ChainPhaser {
 public:
@@ -24,10 +24,10 @@ public:
     // upward; the first time, and after clear(), it starts at sweep low.
     void setSweep(float depth, float rate, float sampleRate);
 
-    // Empties the stages; the next setSweep restarts the coefficient at sweep low.
+    // Empties the stages; the next setSweep restarts the sweep at sweep low.
     void clear();
 
-    bool holdsFiniteState() const { return allFinite(coefficient) && allFiniteIn(stageIn) && allFiniteIn(stageOut); }
+    bool holdsFiniteState() const { return allFinite(position.omega) && allFiniteIn(stageIn) && allFiniteIn(stageOut); }
 
     // One sample through the stages; the sweep moves on. Returns the fourth stage's output.
     float process(float in, float feedbackGain) {
@@ -37,19 +37,16 @@ public:
             // A dying signal leaves the all-pass states as exact zeros, never denormal.
             clearStages();
         } else {
-            allPassCoefficient = static_cast<float>((1.0 - coefficient) / (1.0 + coefficient));
+            const float a = allpassCoefficientOf(position.omega);
             out = x;
             for (std::size_t k = 0; k < stageIn.size(); ++k) {
-                const double sum = static_cast<double>(out) + stageOut[k];
-                const float y = withinCeiling(static_cast<float>(allPassCoefficient * sum - stageIn[k]));
+                const float y = withinCeiling(static_cast<float>(allpassOutput(out, a, stageIn[k], stageOut[k])));
                 stageIn[k] = out;
                 stageOut[k] = y;
                 out = y;
             }
         }
-        if (coefficient >= sweepHigh) step = downStep;
-        else if (coefficient <= sweepLow) step = multiplier;
-        coefficient = static_cast<float>(static_cast<double>(coefficient) * step);
+        sweep.advance(position);
         return out;
     }
 
@@ -70,13 +67,8 @@ private:
         stageOut.fill(0.0f);
     }
 
-    float sweepLow = 0.0f;
-    float sweepHigh = 0.0f;
-    float multiplier = 1.0f;
-    float downStep = 1.0f;
-    float coefficient = 0.0f;
-    float step = 1.0f;
-    float allPassCoefficient = 0.0f;
+    SweepLimits sweep;
+    SweepPosition position;
     bool started = false;
     std::array<float, 4> stageIn{};
     std::array<float, 4> stageOut{};

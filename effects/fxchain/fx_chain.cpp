@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "effects/chorus_common/chorus_laws.h"
+#include "effects/common/control_laws.h"
+#include "effects/common/lost_state.h"
 #include "framework/display.h"
 
 using namespace fx_chain;
@@ -47,7 +48,7 @@ bool FxChain::sectionOn(std::int32_t index) const {
     return section == kNoSwitch || parameterValue(section) > 0.0f;
 }
 
-int FxChain::samplesOf(float ms) { return chorus::samplesOfMs(getSampleRate(), ms); }
+int FxChain::samplesOf(float ms) { return controls::samplesOfMs(getSampleRate(), ms); }
 
 void FxChain::applyParameter(std::int32_t index, float value) {
     sweepCurrent = false;
@@ -55,29 +56,28 @@ void FxChain::applyParameter(std::int32_t index, float value) {
     switch (index) {
         case kPhaser: phaserOn = value > 0.0f; break;
         case kPhsDep: break;  // enters the sweep constants only
-        case kPhsFdBk: phaserFeedback = chorus::feedbackGain(value); break;
+        case kPhsFdBk: phaserFeedback = controls::feedbackGain(value); break;
         case kPhsRate: break;  // enters the sweep constants only
         case kDelay: {
-            const int samples = std::min(samplesOf(linearTimeMs(1000.0, value)), echoDelay.longestLength() - 1);
-            echoDelay.setDelayInSamples(samples);
+            const int samples = std::min(samplesOf(linearTimeMs(1000.0, value)), echo.line.longestLength() - 1);
+            echo.line.setDelayInSamples(samples);
             break;
         }
         case kDlyFdBk: echoFeedback = value; break;
-        case kDlyCutoff: lowPass.setFrequency(chorus::cutoffHz(value)); break;
+        case kDlyCutoff: echo.lowPass.setFrequency(controls::cutoffHz(value)); break;
         case kDlyLevel: echoLevel = value; break;
         case kChorus: chorusOn = value > 0.0f; break;
         case kChoDly:
-            chorusBaseDelay = samplesOf(linearTimeMs(kLongestChorusMs, value));
-            chorusDelay.setFractionalDelay(static_cast<float>(chorusBaseDelay));
-            chorusDepthSamples = chorus::sweepDepthSamples(live[kChoDepth], chorusBaseDelay);
+            chorus.baseDelay = samplesOf(linearTimeMs(kLongestChorusMs, value));
+            chorus.sweepDelay.setFractionalDelay(static_cast<float>(chorus.baseDelay));
+            chorus.depthInSamples = controls::sweepDepthSamples(live[kChoDepth], chorus.baseDelay);
             break;
-        case kChoDepth: chorusDepthSamples = chorus::sweepDepthSamples(value, chorusBaseDelay); break;
+        case kChoDepth: chorus.depthInSamples = controls::sweepDepthSamples(value, chorus.baseDelay); break;
         case kChoRate:
-            lfo.setRate(chorus::sweepRateHz(value));
-            // A position lost to a rate far outside its range starts again once the rate is sane.
-            if (!lfo.holdsFinitePosition() && allFinite(lfo.getStep())) lfo.reset();
+            lfo.setRate(controls::sweepRateHz(value));
+            restartLostSweepOf(lfo);
             break;
-        case kChoFdbk: chorusFeedback = chorus::feedbackGain(value); break;
+        case kChoFdbk: chorusFeedback = controls::feedbackGain(value); break;
         default: break;
     }
 }
@@ -96,11 +96,8 @@ void FxChain::suspend() {
 }
 
 void FxChain::clearDelays() {
-    echoDelay.clear();
-    chorusDelay.clear();
-    lowPass.clear();
-    echoOutput = 0.0f;
-    chorusOutput = 0.0f;
+    echo.clear();
+    chorus.clear();
 }
 
 void FxChain::restartPhaser() {
@@ -112,14 +109,7 @@ void FxChain::restartPhaser() {
 // outside its range) start again from silence; the phaser on its own, since a lost sweep
 // leaves silence through it silent.
 void FxChain::clearLostState(std::int32_t frames) {
-    const auto count = static_cast<unsigned>(frames);
-    const DelayLine::BlockState echoLine = echoDelay.beginBlock();
-    const InterpolatingDelayLine::BlockState chorusLine = chorusDelay.beginBlock();
-    // The echo line's write index stands on the sample it took last, the chorus line's one
-    // beyond it.
-    if (!allFinite(echoOutput, chorusOutput) || !lowPass.holdsFiniteState() ||
-        !recentRingSamplesFinite(echoLine.buffer, echoLine.mask, echoLine.currentSamplePos + 1u, count) ||
-        !recentRingSamplesFinite(chorusLine.buffer, chorusLine.mask, chorusLine.currentSamplePos, count))
+    if (!echo.holdsFiniteState(frames) || !allFinite(chorus.output) || !lastBlockFinite(chorus.sweepDelay, frames))
         clearDelays();
     if (!phaser.holdsFiniteState()) restartPhaser();
 }
@@ -127,26 +117,25 @@ void FxChain::clearLostState(std::int32_t frames) {
 // Room for the longest echo the Delay asks for at the rate, 1000 ms, and for the 262143
 // samples that a setting beyond full scale has always been held to, so that no parameter
 // change moves the echo line's memory.
-void FxChain::reserveEcho() { echoDelay.reserve(std::max(DelayLine::kMaxBufferLength - 1, samplesOf(1000.0f))); }
+void FxChain::reserveEcho() { echo.line.reserve(std::max(DelayLine::kMaxBufferLength - 1, samplesOf(1000.0f))); }
 
 // The new rate reaches every part; the echo and the chorus wait in a neutral setting, and
 // the framework then selects program 0, which applies every value at the new rate.
 void FxChain::sampleRateChanged() {
     const float rate = getSampleRate();
     reserveEcho();
-    chorusDelay.setSampleRate(rate);
-    echoDelay.setSampleRate(rate);
-    lowPass.setSampleRate(rate);
+    chorus.sweepDelay.setSampleRate(rate);
+    echo.setSampleRate(rate);
     lfo.setSampleRate(rate);
-    echoDelay.setBufferLength(57600);
+    echo.line.setBufferLength(57600);
     lfo.setRate(1.0f);
     lfo.selectShape(WaveLfo::TRI);
-    echoDelay.setDelayInSamples(50);
+    echo.line.setDelayInSamples(50);
     // The chorus sweep reaches twice the longest base delay, and its reads one sample
     // beyond; up to 68 kHz the 8192 samples in use hold it, above, the line grows so that
     // the sweep does not wrap around it.
     const int longestBase = std::min(samplesOf(kLongestChorusMs), kLongestLine);
     const int widestSweep = std::max(kChorusLineRequest, 2 * longestBase + 2);
-    chorusDelay.reserve(widestSweep);
-    chorusDelay.setBufferLength(widestSweep);
+    chorus.sweepDelay.reserve(widestSweep);
+    chorus.sweepDelay.setBufferLength(widestSweep);
 }

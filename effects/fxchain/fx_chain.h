@@ -19,8 +19,9 @@
 #include <cstdint>
 
 #include "dsp/delay_line.h"
-#include "dsp/one_pole_filter.h"
 #include "dsp/wave_lfo.h"
+#include "effects/common/filtered_echo.h"
+#include "effects/common/swept_loop.h"
 #include "effects/fxchain/chain_phaser.h"
 #include "effects/fxchain/fx_chain_parameters.h"
 #include "framework/declared_effect.h"
@@ -53,9 +54,8 @@ private:
     std::array<float, fx_chain::kParameterCount> live{};
 
     WaveLfo lfo;
-    InterpolatingDelayLine chorusDelay;
-    DelayLine echoDelay;
-    OnePoleLowPass lowPass;
+    SweptLoop chorus;  // the chorus line with its base delay, sweep depth and last output
+    FilteredEcho<DelayLine> echo;  // the echo line behind its low-pass, and its last output
     ChainPhaser phaser;
 
     bool sweepCurrent = false;  // cleared by every parameter change, set once the sweep is recomputed
@@ -64,9 +64,5 @@ private:
     float phaserFeedback = 0.0f;
     float echoFeedback = 0.0f;
     float echoLevel = 0.0f;
-    float echoOutput = 0.0f;
-    std::int32_t chorusBaseDelay = 1;
-    float chorusDepthSamples = 0.0f;
     float chorusFeedback = 0.0f;
-    float chorusOutput = 0.0f;
 };

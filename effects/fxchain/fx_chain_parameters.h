@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "effects/chorus_common/chorus_display.h"
-#include "effects/chorus_common/chorus_laws.h"
+#include "effects/common/control_display.h"
 #include "framework/parameter_declaration.h"
 
 namespace fx_chain {
@@ -54,8 +53,8 @@ inline constexpr FxChainProgram kFactoryProgram = {
 //  unused Phaser PhsDep PhsFdBk PhsRate Delay  DlyFdBk DlyCutoff DlyLevel Chorus ChoDly ChoDepth ChoRate ChoFdbk  name
     0.5f,  1.0f,  0.4f,  0.6f,   0.2f,   0.25f, 0.25f,  0.5f,     0.8f,    1.0f,  0.2f,  0.4f,    0.3f,   0.5f,    "FX Chain"};
 
-// Times grow linearly with their control here: fullScaleMs · v. The other laws are those
-// of the chorus family.
+// Times grow linearly with their control here: fullScaleMs · v. The other laws are the
+// shared ones (effects/common/control_laws.h).
 inline float linearTimeMs(double fullScaleMs, float v) { return static_cast<float>(fullScaleMs * v); }
 inline constexpr float kLongestChorusMs = 60.0f;
 
@@ -63,20 +62,20 @@ inline constexpr float kLongestChorusMs = 60.0f;
 inline constexpr ParameterDeclaration<FxChainProgram> kParameters[kParameterCount] = {
     {"  Phaser ", "  On/Off ", &FxChainProgram::phaser, DisplayRule::onOff},
     {"Phs Dep ", "    Amt ", &FxChainProgram::phsDep, DisplayRule::percent},
-    {"Phs FdBk ", "    Amt ", &FxChainProgram::phsFdBk, DisplayRule::percent, chorus::shown::feedback},
-    {"Phs Rate ", "    Hz ", &FxChainProgram::phsRate, DisplayRule::number, chorus::shown::rateHz},
+    {"Phs FdBk ", "    Amt ", &FxChainProgram::phsFdBk, DisplayRule::percent, controls::shown::feedback},
+    {"Phs Rate ", "    Hz ", &FxChainProgram::phsRate, DisplayRule::number, controls::shown::rateHz},
     {"   Delay ", "    mSec ", &FxChainProgram::delay, DisplayRule::number,
      [](float v, float) -> double { return linearTimeMs(1000.0, v); }},
     {"Dly FdBk ", "    Amt ", &FxChainProgram::dlyFdBk, DisplayRule::percent},
     {"Dly Cutoff", "    Hz ", &FxChainProgram::dlyCutoff, DisplayRule::cornerOrOff,
-     chorus::shown::cutoff, chorus::shown::cutoffOff},
+     controls::shown::cutoff, controls::shown::cutoffOff},
     {" Dly Level ", "    Amt ", &FxChainProgram::dlyLevel, DisplayRule::percent},
     {"Chorus ", "    On/Off ", &FxChainProgram::chorus, DisplayRule::onOff},
     {"Cho Dly ", "    mSec ", &FxChainProgram::choDly, DisplayRule::number,
      [](float v, float) -> double { return linearTimeMs(kLongestChorusMs, v); }},
     {"Cho Depth ", "    % ", &FxChainProgram::choDepth, DisplayRule::percent},
-    {"Cho Rate", "    Hz ", &FxChainProgram::choRate, DisplayRule::number, chorus::shown::rateHz},
-    {"Cho Fdbk ", "    Amt ", &FxChainProgram::choFdbk, DisplayRule::percent, chorus::shown::feedback},
+    {"Cho Rate", "    Hz ", &FxChainProgram::choRate, DisplayRule::number, controls::shown::rateHz},
+    {"Cho Fdbk ", "    Amt ", &FxChainProgram::choFdbk, DisplayRule::percent, controls::shown::feedback},
 };
 
 // The switch that locks a parameter: while its section is off, the parameter keeps its

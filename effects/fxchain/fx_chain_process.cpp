@@ -22,12 +22,9 @@ void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     // The parts' states live in locals for the block, so that the output stores cannot
     // make the compiler reload them every sample.
     ChainPhaser sweep = phaser;
-    OnePoleLowPass::BlockState echoFilter = lowPass.beginBlock();
-    DelayLine::BlockState echoLine = echoDelay.beginBlock();
+    FilteredEcho<DelayLine>::BlockState echoLoop = echo.beginBlock();
     WaveLfo::BlockState wobble = lfo.beginBlock();
-    InterpolatingDelayLine::BlockState chorusLine = chorusDelay.beginBlock();
-    float echo = echoOutput;
-    float chorus = chorusOutput;
+    SweptLoop::BlockState chorusLoop = chorus.beginBlock();
     for (std::int32_t n = 0; n < sampleFrames; ++n) {
         const float x = in[n];
 
@@ -39,33 +36,29 @@ void FxChain::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
             difference = static_cast<float>((static_cast<double>(x) - phased) / 2.0);
         }
 
-        const auto intoEcho = static_cast<float>(sum + echoGain * echo);
-        echo = echoLine.processSample(echoFilter.processSampleCascaded(intoEcho));
-        const double echoShare = echoMix * echo;
+        const auto intoEcho = static_cast<float>(sum + echoGain * echoLoop.output);
+        echoLoop.output = echoLoop.line.processSample(echoLoop.lowPass.processSampleCascaded(intoEcho));
+        const double echoShare = echoMix * echoLoop.output;
         const auto l = static_cast<float>((sum + echoShare) / 2.0);
         const auto r = static_cast<float>((difference - echoShare) / 2.0);
 
         if (chorusOn) {
-            const double m = wobble.tick();
-            chorusLine.setFractionalDelay(static_cast<float>(chorusBaseDelay + chorusDepthSamples * m));
-            const auto xc = static_cast<float>(l + chorusGain * chorus);
+            const InterpolatingDelayLine::Tap tap = chorusLoop.sweep(wobble.tick());
+            const float xc = chorusLoop.loopInput(l, chorusGain);
             // Near silence bypasses the line, whose write index then stands still.
-            chorus = isSilent(xc) ? 0.0f : chorusLine.processSampleInterpolated(xc);
-            Mode::store(left[n], chorus + xc);
-            Mode::store(right[n], chorus - xc);
+            const float y = isSilent(xc) ? chorusLoop.silence() : chorusLoop.circulate(tap, xc);
+            Mode::store(left[n], y + xc);
+            Mode::store(right[n], y - xc);
         } else {
-            chorus = 0.0f;
+            chorusLoop.silence();
             Mode::store(left[n], l);
             Mode::store(right[n], r);
         }
     }
     phaser = sweep;
-    lowPass.endBlock(echoFilter);
-    echoDelay.endBlock(echoLine);
+    echo.endBlock(echoLoop);
     lfo.endBlock(wobble);
-    chorusDelay.endBlock(chorusLine);
-    echoOutput = echo;
-    chorusOutput = chorus;
+    chorus.endBlock(chorusLoop);
     clearLostState(sampleFrames);
 }
 

@@ -10,33 +10,22 @@
 // leaves any of them non-finite.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "effects/eq/eq_band.h"
+#include "effects/eq/eq_effect.h"
 #include "effects/graphiceq/graphic_eq_program.h"
-#include "framework/declared_effect.h"
 
-class GraphicEqEffect : public DeclaredEffect<GraphicEqProgram> {
+class GraphicEqEffect : public EqEffect<GraphicEqEffect, GraphicEqProgram, kGraphicEqBandCount> {
 public:
     explicit GraphicEqEffect(audioMasterCallback host);
-    ~GraphicEqEffect() override;
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void getParameterName(std::int32_t index, char* text) override;
-    void suspend() override;
-    void sampleRateChanged() override;
 
 private:
-    static constexpr std::int32_t kProgramCount = 32;
+    static constexpr float kBandWidthOct = 1.0f;
 
+    friend EqEffect;
     template <typename Output>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    void clearLostState();
-    void clearBands();
-
-    float masterGain = 0.0f;
-    std::array<EqBand, kGraphicEqBandCount> bands;
+    void filterBlock(const float* in, float* out, std::int32_t sampleFrames);
 };

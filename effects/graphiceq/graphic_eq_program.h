@@ -40,16 +40,31 @@ inline constexpr GraphicEqProgram kGraphicEqFactoryProgram = {
 inline constexpr char kGraphicBandName[] = "  dB ";
 
 // The host shows a band's frequency as its unit label. A band's display is "  %.2f" of
-// its gain, with no dead zone; the master's shows decibels.
+// its gain, with no dead zone; the master's shows decibels. The bands share their name,
+// so each carries a readable name of its own and the unit its label does not give.
 using GraphicRow = ParameterDeclaration<GraphicEqProgram>;
 inline constexpr std::array<GraphicRow, kGraphicEqParameterCount> kGraphicEqParameters = {{
-    {kGraphicBandName, "    80 ", &GraphicEqProgram::band80, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "   160 ", &GraphicEqProgram::band160, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "   320 ", &GraphicEqProgram::band320, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "   640 ", &GraphicEqProgram::band640, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "  1280 ", &GraphicEqProgram::band1280, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "  2560 ", &GraphicEqProgram::band2560, DisplayRule::number, shownBy<gainDbOf>},
-    {kGraphicBandName, "  5120 ", &GraphicEqProgram::band5120, DisplayRule::number, shownBy<gainDbOf>},
+    readableAs("Band 80 Hz",
+               GraphicRow{kGraphicBandName, "    80 ", &GraphicEqProgram::band80,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 160 Hz",
+               GraphicRow{kGraphicBandName, "   160 ", &GraphicEqProgram::band160,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 320 Hz",
+               GraphicRow{kGraphicBandName, "   320 ", &GraphicEqProgram::band320,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 640 Hz",
+               GraphicRow{kGraphicBandName, "   640 ", &GraphicEqProgram::band640,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 1280 Hz",
+               GraphicRow{kGraphicBandName, "  1280 ", &GraphicEqProgram::band1280,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 2560 Hz",
+               GraphicRow{kGraphicBandName, "  2560 ", &GraphicEqProgram::band2560,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
+    readableAs("Band 5120 Hz",
+               GraphicRow{kGraphicBandName, "  5120 ", &GraphicEqProgram::band5120,
+                          DisplayRule::number, shownBy<gainDbOf>}, "dB"),
     {" Master ", "  dB ", &GraphicEqProgram::master, DisplayRule::decibels, shownBy<masterGainOf>},
 }};
 

@@ -15,21 +15,16 @@
 
 #include <cstdint>
 
-#include "effects/eq/eq_band.h"
+#include "effects/eq/band_setting.h"
+#include "effects/eq/eq_effect.h"
 #include "effects/paraeq/parametric_eq_parameters.h"
 #include "effects/paraeq/parametric_eq_program.h"
-#include "framework/declared_effect.h"
 
-class ParametricEqEffect : public DeclaredEffect<ParametricEqProgram> {
+class ParametricEqEffect : public EqEffect<ParametricEqEffect, ParametricEqProgram, 4> {
 public:
     explicit ParametricEqEffect(audioMasterCallback host);
-    ~ParametricEqEffect() override;
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void suspend() override;
-    void sampleRateChanged() override;
 
     // Each redesigns its band from the physical fields.
     virtual void updateMidBand();
@@ -38,28 +33,15 @@ public:
     virtual void updateHiBand();
 
 private:
-    static constexpr std::int32_t kProgramCount = 32;
+    // The bands in member order; they run low shelf, Mid, Mid2, high shelf.
+    enum Band : std::size_t { kMidBand, kMid2Band, kLoBand, kHiBand };
 
+    friend EqEffect;
     template <typename Output>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    void clearLostState();
-    void clearBands();
+    void filterBlock(const float* in, float* out, std::int32_t sampleFrames);
 
-    float midFreqHz = 0.0f;
-    float midGainDb = 0.0f;
-    float midWidthOct = 0.0f;
-    float mid2FreqHz = 0.0f;
-    float mid2GainDb = 0.0f;
-    float mid2WidthOct = 0.0f;
-    float loFreqHz = 0.0f;
-    float loGainDb = 0.0f;
-    float loSlope = 0.0f;
-    float hiFreqHz = 0.0f;
-    float hiGainDb = 0.0f;
-    float hiSlope = 0.0f;
-    float masterGain = 0.0f;
-    EqBand midBand;
-    EqBand mid2Band;
-    EqBand loBand;
-    EqBand hiBand;
+    PeakingSetting mid;
+    PeakingSetting mid2;
+    ShelfSetting lo;
+    ShelfSetting hi;
 };

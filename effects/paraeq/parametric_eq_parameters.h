@@ -38,21 +38,43 @@ inline float highShelfCornerHz(float v) {
     return static_cast<float>(8000.0 + 8000.0 * x * x);
 }
 
-// Every display is "  %.2f" of its number but the master's, which shows decibels.
+// Every display is "  %.2f" of its number but the master's, which shows decibels. The
+// bands' parameters share their names, so each carries a readable name of its own.
 using ParaRow = ParameterDeclaration<ParametricEqProgram>;
 inline constexpr std::array<ParaRow, kParametricEqParameterCount> kParametricEqParameters = {{
-    {"  Mid ", "    Hz ", &ParametricEqProgram::midFreq, DisplayRule::number, shownBy<peakingCentreHz>},
-    {" Mid ", "  dB ", &ParametricEqProgram::midGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
-    {" Mid ", "Octaves", &ParametricEqProgram::midWidth, DisplayRule::number, shownBy<peakingWidthOct>},
-    {"  Mid2 ", "    Hz ", &ParametricEqProgram::mid2Freq, DisplayRule::number, shownBy<peakingCentreHz>},
-    {" Mid2 ", "  dB ", &ParametricEqProgram::mid2Gain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
-    {" Mid2 ", "Octaves", &ParametricEqProgram::mid2Width, DisplayRule::number, shownBy<peakingWidthOct>},
-    {"  Lo ", "   dB ", &ParametricEqProgram::loGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
-    {"  Lo ", "  Hz ", &ParametricEqProgram::loFreq, DisplayRule::number, shownBy<lowShelfCornerHz>},
-    {"  Lo ", " Slope ", &ParametricEqProgram::loSlope, DisplayRule::number},
-    {"  Hi ", "   dB ", &ParametricEqProgram::hiGain, DisplayRule::number, shownBy<deadZonedGainDbOf>},
-    {"  Hi ", "  Hz ", &ParametricEqProgram::hiFreq, DisplayRule::number, shownBy<highShelfCornerHz>},
-    {"  Hi ", " Slope", &ParametricEqProgram::hiSlope, DisplayRule::number},
+    readableAs("Mid 1 Freq",
+               ParaRow{"  Mid ", "    Hz ", &ParametricEqProgram::midFreq,
+                       DisplayRule::number, shownBy<peakingCentreHz>}),
+    readableAs("Mid 1 Gain",
+               ParaRow{" Mid ", "  dB ", &ParametricEqProgram::midGain,
+                       DisplayRule::number, shownBy<deadZonedGainDbOf>}),
+    readableAs("Mid 1 Width",
+               ParaRow{" Mid ", "Octaves", &ParametricEqProgram::midWidth,
+                       DisplayRule::number, shownBy<peakingWidthOct>}),
+    readableAs("Mid 2 Freq",
+               ParaRow{"  Mid2 ", "    Hz ", &ParametricEqProgram::mid2Freq,
+                       DisplayRule::number, shownBy<peakingCentreHz>}),
+    readableAs("Mid 2 Gain",
+               ParaRow{" Mid2 ", "  dB ", &ParametricEqProgram::mid2Gain,
+                       DisplayRule::number, shownBy<deadZonedGainDbOf>}),
+    readableAs("Mid 2 Width",
+               ParaRow{" Mid2 ", "Octaves", &ParametricEqProgram::mid2Width,
+                       DisplayRule::number, shownBy<peakingWidthOct>}),
+    readableAs("Lo Gain",
+               ParaRow{"  Lo ", "   dB ", &ParametricEqProgram::loGain,
+                       DisplayRule::number, shownBy<deadZonedGainDbOf>}),
+    readableAs("Lo Freq",
+               ParaRow{"  Lo ", "  Hz ", &ParametricEqProgram::loFreq, DisplayRule::number, shownBy<lowShelfCornerHz>}),
+    readableAs("Lo Slope",
+               ParaRow{"  Lo ", " Slope ", &ParametricEqProgram::loSlope, DisplayRule::number}),
+    readableAs("Hi Gain",
+               ParaRow{"  Hi ", "   dB ", &ParametricEqProgram::hiGain,
+                       DisplayRule::number, shownBy<deadZonedGainDbOf>}),
+    readableAs("Hi Freq",
+               ParaRow{"  Hi ", "  Hz ", &ParametricEqProgram::hiFreq,
+                       DisplayRule::number, shownBy<highShelfCornerHz>}),
+    readableAs("Hi Slope",
+               ParaRow{"  Hi ", " Slope", &ParametricEqProgram::hiSlope, DisplayRule::number}),
     {" Master ", "  dB ", &ParametricEqProgram::master, DisplayRule::decibels, shownBy<masterGainOf>},
 }};
 

@@ -8,14 +8,16 @@ using namespace simplechorus;
 namespace {
 
 // Whole samples of a time in ms, as sampleRate × ms / 1000 truncated; at least one sample.
+// This effect divides, where the others multiply by 0.001 (controls::samplesOfMs); the two
+// need not round alike.
 int samplesOfMs(float sampleRate, double ms) {
-    return chorus::atLeastOneSample(truncatedSampleCount(static_cast<double>(sampleRate) * ms / 1000.0));
+    return controls::atLeastOneSample(truncatedSampleCount(static_cast<double>(sampleRate) * ms / 1000.0));
 }
 
 }  // namespace
 
 SimpleChorus::SimpleChorus(audioMasterCallback host)
-    : OneLoopEffect(host, kNumPrograms, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
+    : OneLoopEffect(host, kProgramCount, kParameters, kProgramPushOrder, kFactoryProgram, FrameworkBuild::first) {
     reserveLines();
     setProgram(0);
     setNumInputs(1);
@@ -24,15 +26,9 @@ SimpleChorus::SimpleChorus(audioMasterCallback host)
     setHasVu(true);
     setHasClip(true);
     setUniqueId(fourCharCode("Kq4d"));
-    lfo.setSampleRate(getSampleRate());
-    voice.loop.sweepDelay.setSampleRate(getSampleRate());
-    voice.preDelay.setSampleRate(getSampleRate());
-    voice.lowPass.setSampleRate(getSampleRate());
-    voice.loCut.setSampleRate(getSampleRate());
     // The instance starts sweeping at 1 Hz; the program's rate returns with the next
     // program selection, Rate change or sample-rate change.
-    lfo.setRate(1.0f);
-    voice.loop.sweepDelay.setFractionalDelay(0.0f);
+    takeSampleRate();
     voice.loop.clear();
     voice.lowPass.clear();
 }
@@ -40,21 +36,21 @@ SimpleChorus::SimpleChorus(audioMasterCallback host)
 void SimpleChorus::applyParameter(std::int32_t index, float value) {
     switch (index) {
         case kDelay:
-            voice.loop.baseDelay = samplesOfMs(getSampleRate(), chorus::delayTimeMs(value, 60.0));
+            voice.loop.baseDelay = samplesOfMs(getSampleRate(), controls::delayTimeMs(value, 60.0));
             voice.loop.sweepDelay.setFractionalDelay(static_cast<float>(voice.loop.baseDelay));
             break;
         case kDepth: depth = value; break;
         case kRate:
-            lfo.setRate(chorus::sweepRateHz(value));
+            lfo.setRate(controls::sweepRateHz(value));
             break;
-        case kFeedBack: feedbackGain = chorus::feedbackGain(value); break;
+        case kFeedBack: feedbackGain = controls::feedbackGain(value); break;
         case kCutoff:
-            voice.lowPass.setFrequency(chorus::cutoffHz(value));
+            voice.lowPass.setFrequency(controls::cutoffHz(value));
             break;
         case kLoCut:
-            voice.loCut.setFrequency(chorus::loCutHz(value));
+            voice.loCut.setFrequency(controls::loCutHz(value));
             break;
-        case kLfo: lfo.selectShape(chorus::waveShapeIndex(value)); break;
+        case kLfo: lfo.selectShape(controls::waveShapeIndex(value)); break;
         case kPreDelay:
             voice.preDelay.setDelayInSamples(samplesOfMs(getSampleRate(), chorus::preDelayMs(value)));
             break;
@@ -65,7 +61,7 @@ void SimpleChorus::applyParameter(std::int32_t index, float value) {
             wetGain = static_cast<float>(static_cast<double>(masterGain) * value);
             break;
         case kMaster:
-            masterGain = chorus::levelGain(value);
+            masterGain = controls::levelGain(value);
             wetGain = static_cast<float>(static_cast<double>(masterGain) * dryWet);
             dryGain = static_cast<float>(1.0 - dryWet);
             break;
@@ -102,11 +98,18 @@ void SimpleChorus::reserveLines() {
 
 void SimpleChorus::sampleRateChanged() {
     reserveLines();
-    lfo.setSampleRate(getSampleRate());
-    voice.loop.sweepDelay.setSampleRate(getSampleRate());
-    voice.preDelay.setSampleRate(getSampleRate());
-    voice.lowPass.setSampleRate(getSampleRate());
-    voice.loCut.setSampleRate(getSampleRate());
+    takeSampleRate();
+}
+
+// Every part takes the rate; the sweep runs at 1 Hz and the swept delay stands at 0 until
+// the program's values are applied again.
+void SimpleChorus::takeSampleRate() {
+    const float rate = getSampleRate();
+    lfo.setSampleRate(rate);
+    voice.loop.sweepDelay.setSampleRate(rate);
+    voice.preDelay.setSampleRate(rate);
+    voice.lowPass.setSampleRate(rate);
+    voice.loCut.setSampleRate(rate);
     lfo.setRate(1.0f);
     voice.loop.sweepDelay.setFractionalDelay(0.0f);
 }

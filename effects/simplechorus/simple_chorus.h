@@ -47,6 +47,7 @@ private:
     // far outside its range) starts again from silence.
     void clearLostState();
     void reserveLines();
+    void takeSampleRate();
 
     // preDelay, loCut, lowPass and sweepDelay with its base delay and last output.
     chorus::FilteredVoice voice;

@@ -20,10 +20,10 @@ enum Parameter : std::int32_t {
     kOutput,
     kDryWet,
     kMaster,
-    kNumParameters
+    kParameterCount
 };
 
-inline constexpr std::int32_t kNumPrograms = 99;
+inline constexpr std::int32_t kProgramCount = 99;
 
 // One program: the values in this record's own order (three slots are carried but no
 // parameter uses them), then the name.
@@ -42,26 +42,26 @@ inline constexpr SimpleChorusProgram kFactoryProgram = {
 // clang-format on
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
-inline constexpr ParameterDeclaration<SimpleChorusProgram> kParameters[kNumParameters] = {
-    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number, chorus::shown::delayMs<60>},
+inline constexpr ParameterDeclaration<SimpleChorusProgram> kParameters[kParameterCount] = {
+    {" Delay  ", "   mSec ", &SimpleChorusProgram::delay, DisplayRule::number, controls::shown::delayMs<60>},
     // the share of the base delay the sweep reaches
     {" Depth", " Depth", &SimpleChorusProgram::depth, DisplayRule::percent},
-    {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number, chorus::shown::rateHz},
-    {"FeedBack", "    Amt ", &SimpleChorusProgram::feedBack, DisplayRule::percent, chorus::shown::feedback},
-    {" Cutoff", "    Hz ", &SimpleChorusProgram::cutoff, DisplayRule::cornerOrOff, chorus::shown::cutoff,
-     chorus::shown::cutoffOff},
-    {" Lo Cut", "    Hz ", &SimpleChorusProgram::loCut, DisplayRule::cornerOrOff, chorus::shown::loCut,
-     chorus::shown::loCutOff},
-    {"  LFO", "  Type", &SimpleChorusProgram::lfo, DisplayRule::choice, chorus::shown::waveShape, nullptr,
-     chorus::kWaveShapeTexts},
+    {"   Rate ", "  Rate ", &SimpleChorusProgram::rate, DisplayRule::number, controls::shown::rateHz},
+    {"FeedBack", "    Amt ", &SimpleChorusProgram::feedBack, DisplayRule::percent, controls::shown::feedback},
+    {" Cutoff", "    Hz ", &SimpleChorusProgram::cutoff, DisplayRule::cornerOrOff, controls::shown::cutoff,
+     controls::shown::cutoffOff},
+    {" Lo Cut", "    Hz ", &SimpleChorusProgram::loCut, DisplayRule::cornerOrOff, controls::shown::loCut,
+     controls::shown::loCutOff},
+    {"  LFO", "  Type", &SimpleChorusProgram::lfo, DisplayRule::choice, controls::shown::waveShape, nullptr,
+     controls::kWaveShapeTexts},
     {" PreDelay", "   mSec ", &SimpleChorusProgram::preDelay, DisplayRule::number, chorus::shown::preDelay},
     // the right wet signal in phase at 0.0 only
     {"  Output", "   Phase", &SimpleChorusProgram::output, DisplayRule::polarity},
     {" Dry:Wet ", "   Ratio", &SimpleChorusProgram::dryWet, DisplayRule::balance},
-    {"  Master ", "     % ", &SimpleChorusProgram::master, DisplayRule::percent, chorus::shown::level},
+    {"  Master ", "     % ", &SimpleChorusProgram::master, DisplayRule::percent, controls::shown::level},
 };
 // The order in which selecting a program pushes its values through setParameter.
-inline constexpr std::int32_t kProgramPushOrder[kNumParameters] = {
+inline constexpr std::int32_t kProgramPushOrder[kParameterCount] = {
     kRate, kDepth, kDelay, kFeedBack, kCutoff, kOutput, kLfo, kLoCut, kPreDelay, kDryWet, kMaster};
 
 }  // namespace simplechorus

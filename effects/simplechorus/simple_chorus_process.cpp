@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "effects/chorus_common/chorus_laws.h"
+#include "dsp/silence.h"
 #include "effects/chorus_common/sweep_chunk.h"
+#include "effects/common/control_laws.h"
 #include "effects/simplechorus/simple_chorus.h"
 #include "framework/output_mode.h"
 
@@ -11,7 +12,7 @@ void SimpleChorus::run(float** inputs, float** outputs, std::int32_t sampleFrame
     float* left = outputs[0];
     float* right = outputs[1];
     // The sweep's reach is taken from the depth once per block.
-    voice.loop.depthInSamples = chorus::sweepDepthSamples(depth, voice.loop.baseDelay);
+    voice.loop.depthInSamples = controls::sweepDepthSamples(depth, voice.loop.baseDelay);
     const double master = masterGain;
     const double wetLeft = wetGain;
     const double wetRight = static_cast<double>(wetGain) * polarity;

@@ -1,6 +1,7 @@
 #include "effects/splitchorus/split_chorus.h"
 
-#include "effects/chorus_common/chorus_laws.h"
+#include "effects/common/control_laws.h"
+#include "effects/common/lost_state.h"
 
 using namespace splitchorus;
 
@@ -25,8 +26,8 @@ void SplitChorus::applyParameter(std::int32_t index, float value) {
             crossoverHigh.setFrequency(crossoverFrequencyHz(value));
             crossoverLow.setFrequency(crossoverFrequencyHz(value));
             break;
-        case kCutoff: lowPass.setFrequency(chorus::cutoffHz(value)); break;
-        case kLoCut: loCut.setFrequency(chorus::loCutHz(value)); break;
+        case kCutoff: lowPass.setFrequency(controls::cutoffHz(value)); break;
+        case kLoCut: loCut.setFrequency(controls::loCutHz(value)); break;
         default: break;
     }
 }
@@ -41,7 +42,7 @@ void SplitChorus::suspend() {
     // The pre-delays keep their signal over a suspend, unless it is lost; so does the sweep.
     for (BandVoice* voice : {&voiceA, &voiceB})
         if (!voice->preDelay.holdsFiniteSamples()) voice->preDelay.clear();
-    chorus::restartLostSweepOf(lfo);
+    restartLostSweepOf(lfo);
 }
 
 void SplitChorus::clearLostState() {
@@ -56,7 +57,7 @@ void SplitChorus::clearLostState() {
             voice->loop.clear();
         }
     }
-    chorus::restartLostSweepOf(lfo);
+    restartLostSweepOf(lfo);
 }
 
 void SplitChorus::sampleRateChanged() {

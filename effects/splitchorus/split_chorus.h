@@ -28,6 +28,7 @@
 #include "dsp/one_pole_filter.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/voice_pair_effect.h"
+#include "effects/common/swept_loop.h"
 #include "effects/splitchorus/split_chorus_parameters.h"
 #include "framework/output_mode.h"
 
@@ -36,7 +37,7 @@ namespace splitchorus {
 // A band's voice: its pre-delay and its swept loop.
 struct BandVoice {
     DelayLine preDelay;
-    chorus::SweptLoop loop;
+    SweptLoop loop;
 };
 
 }  // namespace splitchorus

@@ -27,7 +27,7 @@ enum Parameter : std::int32_t {
     kPanB,
     kDryWet,
     kMaster,
-    kNumParameters
+    kParameterCount
 };
 
 // One program: the values in this record's own order, then the name.
@@ -54,7 +54,7 @@ inline float crossoverFrequencyHz(float v) { return static_cast<float>(500.0 + 3
 // Each parameter once: the two-voice controls, with the crossover between the phase
 // separation and the filters.
 using Rows = chorus::TwoVoiceRows<SplitChorusProgram, kFullScaleDelayMs>;
-inline constexpr ParameterDeclaration<SplitChorusProgram> kParameters[kNumParameters] = {
+inline constexpr ParameterDeclaration<SplitChorusProgram> kParameters[kParameterCount] = {
     Rows::delayA, Rows::depthA, Rows::delayB, Rows::depthB, Rows::rate, Rows::phaseSep,
     {" Crossover ", "     Hz", &SplitChorusProgram::crossover, DisplayRule::wholeHertz,
      [](float v, float) -> double { return crossoverFrequencyHz(v); }},
@@ -63,7 +63,7 @@ inline constexpr ParameterDeclaration<SplitChorusProgram> kParameters[kNumParame
 };
 
 // The order in which selecting a program pushes its values through setParameter.
-inline constexpr std::int32_t kProgramPushOrder[kNumParameters] = {
+inline constexpr std::int32_t kProgramPushOrder[kParameterCount] = {
     kRate, kDepthA, kDelayA, kDepthB, kDelayB, kPhaseSep, kCrossover, kFeedBack, kCutoff,
     kLfo,  kLoCut,  kPreDelay, kDryWet, kMaster, kPanA, kPanB, kOutA, kOutB};
 

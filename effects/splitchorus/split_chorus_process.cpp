@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "dsp/butterworth_pair.h"
+#include "dsp/silence.h"
 #include "effects/chorus_common/sweep_chunk.h"
 #include "effects/splitchorus/split_chorus.h"
 #include "framework/output_mode.h"
@@ -14,7 +15,7 @@ inline float enterInput(ButterworthFilter::BlockState& loCut, OnePoleLowPass::Bl
 }
 
 // A band's swept loop for one sample of its pre-delayed band, read at the frame's tap.
-inline float runLoop(chorus::SweptLoop::BlockState& loop, float band, const InterpolatingDelayLine::Tap& tap,
+inline float runLoop(SweptLoop::BlockState& loop, float band, const InterpolatingDelayLine::Tap& tap,
                      double feedbackGain) {
     const float u = loop.loopInput(band, feedbackGain);
     // A near-silent loop input silences the voice and leaves its line where it is.

@@ -1,6 +1,5 @@
-// The phaser's own all-pass chain: eight first-order all-pass sections in series,
-// each with the transfer function (a − z⁻¹) / (1 − a·z⁻¹), all sharing one
-// coefficient a per sample.
+// The phaser's all-pass chain: eight first-order all-pass sections (swept_allpass.h) in
+// series, all sharing one coefficient a per sample.
 //
 // State: each section's previous input and previous output (32-bit floats). The
 // output of section n (1 to 8) is its previous output after the sample has run.
@@ -8,8 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "dsp/finite_state.h"
+#include "dsp/skewed_cascade.h"
+#include "dsp/swept_allpass.h"
 
 class AllpassChain {
 public:
@@ -62,20 +64,12 @@ public:
         }
 
         // Runs the chain over n samples, u[m] with coefficient a[m], with its sections
-        // skewed in time: at step t section k takes sample t − k, its input being
-        // what section k − 1 gave one step earlier. Within a step the sections do
-        // not wait for each other, where sample by sample each waits for the whole
-        // chain before the next sample can start; every section sees the same
-        // inputs and coefficients in the same order, so the results are the same
-        // as process(). Leaves the output of section kTap (counted from 1) for
-        // sample m in tap[m].
+        // skewed in time (dsp/skewed_cascade.h); the results are the same as process().
+        // Leaves the output of section kTap (counted from 1) for sample m in tap[m].
         template <bool kAllEight, int kTap>
         void processSkewed(const double* u, const double* a, double* tap, int n) {
-            constexpr int kRunning = kAllEight ? kSections : 4;
-            for (int t = 0; t < n + kRunning - 1; ++t) {
-                if (t >= kRunning - 1 && t < n) skewedStep<kRunning, kTap, false>(t, u, a, tap, n);
-                else skewedStep<kRunning, kTap, true>(t, u, a, tap, n);
-            }
+            SkewedStages stages{*this, u, a, tap};
+            runSkewedCascade<kAllEight ? kSections : 4, kTap - 1>(stages, n);
             if constexpr (!kAllEight) {
                 if (n > 0) previousOutput[kSections - 1] = previousOutput[3];
             }
@@ -92,22 +86,21 @@ public:
         }
 
     private:
-        // One step of processSkewed; while the chain fills or drains, some of its
-        // sections have no sample to take.
-        template <int kRunning, int kTap, bool kPartial>
-        void skewedStep(int t, const double* u, const double* a, double* tap, int n) {
-            for (int k = kRunning - 1; k >= 0; --k) {
-                const int m = t - k;
-                if constexpr (kPartial) {
-                    if (m < 0 || m >= n) continue;
-                }
-                const double y = section(k, k == 0 ? u[m] : previousOutput[k - 1], a[m]);
-                if (k == kTap - 1) tap[m] = y;
-            }
-        }
+        // The sections as the skewed cascade runs them: sample m takes coefficient a[m].
+        struct SkewedStages {
+            Runner& runner;
+            const double* u;
+            const double* a;
+            double* taps;
+
+            double input(std::int32_t m) const { return u[m]; }
+            void run(int k, std::int32_t m, double x) { runner.section(k, x, a[m]); }
+            double output(int k) const { return runner.previousOutput[k]; }
+            void tap(std::int32_t m, double y) { taps[m] = y; }
+        };
 
         double section(int n, double x, double a) {
-            const double y = static_cast<float>(a * (x + previousOutput[n]) - previousInput[n]);
+            const double y = allpassOutput(x, a, previousInput[n], previousOutput[n]);
             previousInput[n] = x;
             previousOutput[n] = y;
             return y;

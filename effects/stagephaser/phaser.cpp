@@ -7,17 +7,13 @@
 #include "dsp/finite_state.h"
 #include "dsp/pi.h"
 #include "dsp/silence.h"
+#include "dsp/swept_allpass.h"
 #include "effects/stagephaser/second_chain_pass.h"
 #include "framework/output_mode.h"
 
 using namespace phaser;
 
 namespace {
-
-// The all-pass coefficient for a prewarp value ω.
-float coefficientOf(float omega) {
-    return static_cast<float>((1.0 - static_cast<double>(omega)) / (1.0 + static_cast<double>(omega)));
-}
 
 // A sample the silence rule skips adds nothing; the replacing call still writes
 // a zero there, so that it equals the accumulating call on cleared outputs.
@@ -70,7 +66,7 @@ void Phaser::suspend() {
 void Phaser::clearLostState() {
     if (!chainA.holdsFiniteState()) chainA.clear();
     if (!chainB.holdsFiniteState()) chainB.clear();
-    if (!allFinite(sweepA, sweepB)) {
+    if (!allFinite(sweepA.omega, sweepB.omega)) {
         sweepStarted = false;
         coefficientsValid = false;
     }
@@ -81,25 +77,26 @@ void Phaser::computeSweep() {
     const double rateHz = 5.0 * rateValue;
     const double centerHz = 1000.0 * centerValue;
     const double range = std::pow(2.0, 10.0 * depthValue);
-    sweepLow = static_cast<float>(centerHz * kPi / rate);
-    sweepHigh = static_cast<float>(centerHz * range * kPi / rate);
-    // Rising from sweepLow to sweepHigh takes rate / (2·rateHz) samples.
-    sweepStep = static_cast<float>(std::pow(range, rateHz / (rate / 2.0)));
+    sweep.low = static_cast<float>(centerHz * kPi / rate);
+    sweep.high = static_cast<float>(centerHz * range * kPi / rate);
+    // Rising from the low to the high limit takes rate / (2·rateHz) samples.
+    sweep.rising = static_cast<float>(std::pow(range, rateHz / (rate / 2.0)));
+    sweep.falling = 1.0f / sweep.rising;
     // A negative centre from a host leaves the positions below zero, where the sections
     // are unstable and from where a sweep at or above zero is never reached again: once
     // the sweep lies there again, it starts from its bounds and the chains from rest.
-    const bool stranded = sweepLow >= 0.0f && (sweepA < 0.0f || sweepB < 0.0f);
+    const bool stranded = sweep.low >= 0.0f && (sweepA.omega < 0.0f || sweepB.omega < 0.0f);
     if (stranded) {
         chainA.clear();
         chainB.clear();
     }
     if (!sweepStarted || stranded) {
-        sweepA = sweepLow;
-        sweepB = sweepHigh;
+        sweepA.omega = sweep.low;
+        sweepB.omega = sweep.high;
         sweepStarted = true;
     }
-    stepA = sweepStep;
-    stepB = 1.0f / sweepStep;
+    sweepA.step = sweep.rising;
+    sweepB.step = sweep.falling;
     coefficientsValid = true;
 }
 
@@ -143,22 +140,11 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
     const double wet = wetValue;
     const double feedback = feedbackGain;
     const bool inverted = modeIndex == kModeOut;
-    const float low = sweepLow;
-    const float high = sweepHigh;
-    const float rising = sweepStep;
-    const float falling = 1.0f / sweepStep;
-    // One sample's move along the sweep: turn at either bound, then step.
-    const auto advance = [=](float& position, float& step) {
-        if (position >= high) step = falling;
-        else if (position <= low) step = rising;
-        position *= step;
-    };
+    const SweepLimits limits = sweep;
     AllpassChain::Runner a(chainA);
     AllpassChain::Runner b(chainB);
-    float positionA = sweepA;
-    float positionB = sweepB;
-    float stepOfA = stepA;
-    float stepOfB = stepB;
+    SweepPosition positionA = sweepA;
+    SweepPosition positionB = sweepB;
 
     SecondChainPass chainBPass;
 
@@ -180,12 +166,12 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
                 if constexpr (kBiPhase) chainBPass.noteCleared(i);
                 else b.clear();
             } else {
-                a.process<kAllEight>(u, coefficientOf(positionA));
-                if constexpr (kBiPhase) chainBPass.noteProcessed(i, u, coefficientOf(positionB), x);
+                a.process<kAllEight>(u, allpassCoefficientOf(positionA.omega));
+                if constexpr (kBiPhase) chainBPass.noteProcessed(i, u, allpassCoefficientOf(positionB.omega), x);
                 sA = static_cast<float>(wet * a.output(kStages) + dry * x);
             }
-            advance(positionA, stepOfA);
-            advance(positionB, stepOfB);
+            limits.advance(positionA);
+            limits.advance(positionB);
             Output::store(left[i], sA);
             if constexpr (!kBiPhase) {
                 if (inverted) Output::store(right[i], -sA);
@@ -197,6 +183,4 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
 
     sweepA = positionA;
     sweepB = positionB;
-    stepA = stepOfA;
-    stepB = stepOfB;
 }

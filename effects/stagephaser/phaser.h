@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "dsp/swept_allpass.h"
 #include "effects/stagephaser/allpass_chain.h"
 #include "effects/stagephaser/phaser_parameters.h"
 #include "framework/declared_effect.h"
@@ -55,13 +56,11 @@ private:
 
     bool coefficientsValid = false;
     bool sweepStarted = false;
-    float sweepLow = 0.0f;   // prewarp value ω = π·f / sample rate at the centre frequency
-    float sweepHigh = 0.0f;  // ω at the top of the sweep
-    float sweepStep = 1.0f;  // per-sample multiplier while rising
-    float sweepA = 0.0f;
-    float sweepB = 0.0f;
-    float stepA = 1.0f;
-    float stepB = 1.0f;
+    // The limits as prewarp values ω = π·f / sample rate, at the centre frequency and at
+    // the top of the sweep; the rising step is the per-sample multiplier while rising.
+    SweepLimits sweep;
+    SweepPosition sweepA;
+    SweepPosition sweepB;
 
     AllpassChain chainA;
     AllpassChain chainB;

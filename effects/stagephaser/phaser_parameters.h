@@ -2,9 +2,9 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
+#include "dsp/choice_index.h"
 #include "framework/parameter_declaration.h"
 
 namespace phaser {
@@ -39,15 +39,6 @@ inline constexpr PhaserProgram kDefaultProgram{
 
 // The settings' laws, shared by the processing side and the displays.
 inline float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
-
-// floor(count·v), with v = 1.0 taken as 0.999 so that the top choice is reached.
-// A value beyond 0..1 (or not a number) lands on the nearest end.
-inline int choiceIndex(float v, int count) {
-    const double position = v == 1.0f ? 0.999 : static_cast<double>(v);
-    const double index = std::floor(count * position);
-    if (!(index > 0.0)) return 0;
-    return index >= count - 1 ? count - 1 : static_cast<int>(index);
-}
 
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<PhaserProgram> kParameters[kParameterCount] = {

@@ -23,5 +23,5 @@ void SweepFlanger::suspend() {
         // The pre-delays keep their signal over a suspend, unless it is lost.
         if (!voice->preDelay.holdsFiniteSamples()) voice->preDelay.clear();
     }
-    chorus::restartLostSweepOf(lfo);
+    restartLostSweepOf(lfo);
 }

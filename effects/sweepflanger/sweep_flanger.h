@@ -21,21 +21,15 @@
 #include "effects/chorus_common/two_voice_effect.h"
 #include "effects/sweepflanger/sweep_flanger_program.h"
 
-// One voice for one sample: (voice, input, tap, feedback gain) → the voice's output.
-struct SweepFlangerVoiceStep {
-    static float run(chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
-                     double feedback) {
-        const float s = voice.enter(in);
-        const float u = voice.loop.loopInput(s, feedback);
-        // A near-silent loop input runs neither the low-pass nor the line.
-        if (isSilent(u)) [[unlikely]]
-            return voice.loop.silence();
-        return voice.loop.circulate(tap, voice.lowPass.processSample(u));
+// A near-silent loop input runs neither the low-pass nor the line: the voice is silent.
+struct SweepFlangerNearSilence {
+    static float run(chorus::FilteredVoice::BlockState& voice, const InterpolatingDelayLine::Tap&) {
+        return voice.loop.silence();
     }
 };
 
 // Voice delays of up to 20 ms at a Delay value of 1.0.
-class SweepFlanger : public chorus::TwoVoiceEffect<SweepFlangerProgram, 20, SweepFlangerVoiceStep> {
+class SweepFlanger : public chorus::TwoVoiceEffect<SweepFlangerProgram, 20, SweepFlangerNearSilence> {
 public:
     explicit SweepFlanger(audioMasterCallback host);
 

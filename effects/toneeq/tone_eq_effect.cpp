@@ -1,7 +1,6 @@
 #include "effects/toneeq/tone_eq_effect.h"
 
 #include "effects/eq/eq_laws.h"
-#include "framework/output_mode.h"
 
 namespace {
 
@@ -13,81 +12,46 @@ constexpr float kShelfSlopeFactor = 1.0526316f;
 }  // namespace
 
 ToneEqEffect::ToneEqEffect(audioMasterCallback host)
-    : DeclaredEffect(host, kProgramCount, kToneEqParameters, kToneEqPushOrder, kToneEqFactoryProgram,
-                     FrameworkBuild::first) {
-    setNumInputs(1);
-    setNumOutputs(1);
-    setUniqueId(fourCharCode("Kq1j"));
-    setCanReplacing(true);
-    setCanMono(true);
+    : EqEffect(host, fourCharCode("Kq1j"), kToneEqParameters, kToneEqPushOrder, kToneEqFactoryProgram) {
     setProgram(0);
 }
 
-ToneEqEffect::~ToneEqEffect() = default;
+// The peaking band's controls are numbered as PeakingSetting numbers them.
+static_assert(kToneMidGain - kToneMidFreq == PeakingSetting::kGain &&
+              kToneMidWidth - kToneMidFreq == PeakingSetting::kWidth);
 
 void ToneEqEffect::applyParameter(std::int32_t index, float value) {
     switch (index) {
-        case kToneMidFreq: midFreqHz = peakingCentreHz(value); updateMidBand(); break;
-        case kToneMidGain: midGainDb = gainWithDeadZone(gainDbOf(value), midBand); updateMidBand(); break;
-        case kToneMidWidth: midWidthOct = peakingWidthOct(value); updateMidBand(); break;
+        case kToneMidFreq:
+        case kToneMidGain:
+        case kToneMidWidth:
+            mid.apply(index - kToneMidFreq, value, bands[kMidBand]);
+            updateMidBand();
+            break;
         case kToneLoGain:
-            loGainDb = gainWithDeadZone(gainDbOf(value), loBand);
-            loBand.designLowShelf(kLowShelfHz, loGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            loGainDb = gainWithDeadZone(gainDbOf(value), bands[kLoBand]);
+            bands[kLoBand].designLowShelf(kLowShelfHz, loGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
             break;
         case kToneHiGain:
-            hiGainDb = gainWithDeadZone(gainDbOf(value), hiBand);
-            hiBand.designHighShelf(kHighShelfHz, hiGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            hiGainDb = gainWithDeadZone(gainDbOf(value), bands[kHiBand]);
+            bands[kHiBand].designHighShelf(kHighShelfHz, hiGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
             break;
         case kToneMaster: masterGain = masterGainOf(value); break;
         default: break;
     }
 }
 
-void ToneEqEffect::updateMidBand() { midBand.designPeaking(midFreqHz, midGainDb, midWidthOct); }
+void ToneEqEffect::updateMidBand() { mid.designInto(bands[kMidBand]); }
 
 // Low shelf, peaking band, high shelf.
 template <typename Output>
-void ToneEqEffect::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    const float* in = inputs[0];
-    float* out = outputs[0];
+void ToneEqEffect::filterBlock(const float* in, float* out, std::int32_t sampleFrames) {
     const float gain = masterGain;
-    EqBand::Runner lo(loBand);
-    EqBand::Runner mid(midBand);
-    EqBand::Runner hi(hiBand);
+    EqBand::Runner loShelf(bands[kLoBand]);
+    EqBand::Runner peak(bands[kMidBand]);
+    EqBand::Runner hiShelf(bands[kHiBand]);
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const double y = hi.filter(mid.filter(lo.filter(in[i])));
+        const double y = hiShelf.filter(peak.filter(loShelf.filter(in[i])));
         Output::store(out[i], gain * static_cast<float>(y));
     }
-}
-
-void ToneEqEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<AddToOutput>(inputs, outputs, sampleFrames);
-    clearLostState();
-}
-
-void ToneEqEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    run<WriteToOutput>(inputs, outputs, sampleFrames);
-    clearLostState();
-}
-
-// NaN or infinite input, or a setting far outside its range, leaves a band's history
-// non-finite, which it never leaves by itself: the bands then start again from silence.
-void ToneEqEffect::clearLostState() {
-    if (midBand.holdsFiniteState() && loBand.holdsFiniteState() && hiBand.holdsFiniteState()) return;
-    clearBands();
-}
-
-void ToneEqEffect::suspend() { clearBands(); }
-
-void ToneEqEffect::clearBands() {
-    midBand.clear();
-    loBand.clear();
-    hiBand.clear();
-}
-
-void ToneEqEffect::sampleRateChanged() {
-    const float rate = getSampleRate();
-    midBand.setSampleRate(rate);
-    loBand.setSampleRate(rate);
-    hiBand.setSampleRate(rate);
 }

@@ -14,39 +14,28 @@
 
 #include <cstdint>
 
-#include "effects/eq/eq_band.h"
+#include "effects/eq/band_setting.h"
+#include "effects/eq/eq_effect.h"
 #include "effects/toneeq/tone_eq_program.h"
-#include "framework/declared_effect.h"
 
-class ToneEqEffect : public DeclaredEffect<ToneEqProgram> {
+class ToneEqEffect : public EqEffect<ToneEqEffect, ToneEqProgram, 3> {
 public:
     explicit ToneEqEffect(audioMasterCallback host);
-    ~ToneEqEffect() override;
 
     void applyParameter(std::int32_t index, float value) override;
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void suspend() override;
-    void sampleRateChanged() override;
 
     // Redesigns the peaking band from its physical fields.
     virtual void updateMidBand();
 
 private:
-    static constexpr std::int32_t kProgramCount = 32;
+    // The bands in member order; they run low shelf, Mid, high shelf.
+    enum Band : std::size_t { kMidBand, kLoBand, kHiBand };
 
+    friend EqEffect;
     template <typename Output>
-    void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    void clearLostState();
-    void clearBands();
+    void filterBlock(const float* in, float* out, std::int32_t sampleFrames);
 
-    float midFreqHz = 0.0f;
-    float midGainDb = 0.0f;
-    float midWidthOct = 0.0f;
+    PeakingSetting mid;
     float loGainDb = 0.0f;
     float hiGainDb = 0.0f;
-    float masterGain = 0.0f;
-    EqBand midBand;
-    EqBand loBand;
-    EqBand hiBand;
 };

@@ -15,5 +15,5 @@ WideChorus::WideChorus(audioMasterCallback host)
 void WideChorus::suspend() {
     voiceA.clear();
     voiceB.clear();
-    chorus::restartLostSweepOf(lfo);
+    restartLostSweepOf(lfo);
 }

@@ -21,22 +21,17 @@
 #include "effects/chorus_common/two_voice_effect.h"
 #include "effects/widechorus/wide_chorus_program.h"
 
-// One voice for one sample: (voice, input, tap, feedback gain) → the voice's output.
-struct WideChorusVoiceStep {
-    static float run(chorus::FilteredVoice::BlockState& voice, float in, const InterpolatingDelayLine::Tap& tap,
-                     double feedback) {
-        const float s = voice.enter(in);
-        const float u = voice.loop.loopInput(s, feedback);
-        if (!isSilent(u)) [[likely]]
-            return voice.loop.circulate(tap, voice.lowPass.processSample(u));
-        // Near silence still runs the loop: the low-pass decays on zero, the line stores zero.
+// A near-silent loop input still runs the voice: the low-pass decays on zero and the line
+// stores zero.
+struct WideChorusNearSilence {
+    static float run(chorus::FilteredVoice::BlockState& voice, const InterpolatingDelayLine::Tap& tap) {
         voice.lowPass.processSample(0.0f);
         return voice.loop.circulate(tap, 0.0f);
     }
 };
 
 // Voice delays of up to 60 ms at a Delay value of 1.0.
-class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram, 60, WideChorusVoiceStep> {
+class WideChorus : public chorus::TwoVoiceEffect<WideChorusProgram, 60, WideChorusNearSilence> {
 public:
     explicit WideChorus(audioMasterCallback host);
 

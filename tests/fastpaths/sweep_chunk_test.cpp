@@ -10,12 +10,12 @@
 #include "dsp/wave_lfo.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/sweep_chunk.h"
+#include "effects/common/swept_loop.h"
 #include "tests/fastpaths/same_bits.h"
 
 namespace {
 
 using chorus::kChunkFrames;
-using chorus::SweptLoop;
 using fastpaths::sameBits;
 using Tap = InterpolatingDelayLine::Tap;
 
@@ -101,16 +101,6 @@ SweptLoop::BlockState loopState(const InterpolatingDelayLine& line, const Loop& 
     return ::testing::AssertionSuccess();
 }
 
-// The delay the line keeps after the chunk, as its last tap left it.
-::testing::AssertionResult sameLoop(const SweptLoop::BlockState& expected, const SweptLoop::BlockState& actual) {
-    if (expected.line.delayInSamples != actual.line.delayInSamples)
-        return ::testing::AssertionFailure() << "whole delay " << expected.line.delayInSamples << " expected, got "
-                                             << actual.line.delayInSamples;
-    if (const auto same = sameBits(expected.line.wholeDelay, actual.line.wholeDelay); !same)
-        return ::testing::AssertionFailure() << "widened whole delay " << same.message();
-    return sameBits(expected.line.exactDelay, actual.line.exactDelay);
-}
-
 // Runs every chunk size from 0 to kChunkFrames, kChunksPerRun chunks from the case's start.
 template <bool kTwoVoices>
 void checkCase(const SweepCase& c) {
@@ -148,13 +138,11 @@ void checkCase(const SweepCase& c) {
                     expectedA[i] = referenceA.sweep(referenceLfo.tick());
                 }
                 ASSERT_TRUE(sameTaps(expectedB, tapsB, frames)) << "voice b, chunk " << chunk;
-                ASSERT_TRUE(sameLoop(referenceB, b)) << "voice b, chunk " << chunk;
             } else {
                 chorus::sweepChunk(lfo, a, tapsA, frames);
                 for (int i = 0; i < frames; ++i) expectedA[i] = referenceA.sweep(referenceLfo.tick());
             }
             ASSERT_TRUE(sameTaps(expectedA, tapsA, frames)) << "voice a, chunk " << chunk;
-            ASSERT_TRUE(sameLoop(referenceA, a)) << "voice a, chunk " << chunk;
             ASSERT_TRUE(sameBits(referenceLfo.position, lfo.position)) << "LFO position, chunk " << chunk;
         }
     }
