@@ -25,5 +25,7 @@ ctest --test-dir build-tsan-dsp -L tsan --output-on-failure
 echo "== a new effect from a copied folder, found through its catalogue entry alone"
 tests/catalogue/copied_effect_check.sh
 
+tests/cross/check.sh
+
 echo "== robustness"
 fuzz/check-all.sh

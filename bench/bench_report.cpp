@@ -72,9 +72,9 @@ void writeTable(const std::map<std::string, Result>& results, const std::string&
 
     std::ostringstream table;
     table << "| plug-in | setting | ns/frame, blocks 64 / 512 / 4096 | goal | × real time | silence ÷ sound "
-             "| KiB per instance | ns/frame per instance, 1 / 8 threads | parameter change | program change "
-             "| whole file ÷ sox |\n"
-          << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+             "| KiB per instance, 44.1 / 192 kHz | ns/frame per instance, 1 / 8 instances, a thread each | 8 ÷ 1 "
+             "| parameter change | program change | whole file ÷ sox |\n"
+          << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const std::string& plugin : plugins) {
         std::vector<std::string> settings = {"default"};
         for (const auto& [name, result] : results) {
@@ -101,15 +101,19 @@ void writeTable(const std::map<std::string, Result>& results, const std::string&
                 const Result* parameter = find(results, plugin + "/parameter");
                 const Result* program = find(results, plugin + "/program");
                 const auto ratio = sox.find(plugin);
+                const Result* create = find(results, plugin + "/create");
+                const double alone = nsPerFrame(results, plugin + "/instances/512/real_time/threads:1");
+                const double eight = nsPerFrame(results, plugin + "/instances/512/real_time/threads:8");
                 table << format("%.2f", sound > 0 ? silent / sound : 0.0) << " | "
-                      << format("%.1f", counter(find(results, plugin + "/create"), "bytes") / 1024.0) << " | "
-                      << format("%.1f", nsPerFrame(results, plugin + "/instances/512/real_time/threads:1")) << " / "
-                      << format("%.1f", nsPerFrame(results, plugin + "/instances/512/real_time/threads:8")) << " | "
+                      << format("%.1f", counter(create, "bytes_44100") / 1024.0) << " / "
+                      << format("%.1f", counter(create, "bytes_192000") / 1024.0) << " | " << format("%.1f", alone)
+                      << " / " << format("%.1f", eight) << " | " << format("%.2f", alone > 0 ? eight / alone : 0.0)
+                      << " | "
                       << format("%.0f ns", parameter ? parameter->nanosecondsPerIteration : 0.0) << " | "
                       << format("%.1f µs", program ? program->nanosecondsPerIteration / 1000.0 : 0.0) << " | "
                       << (ratio == sox.end() ? "–" : format("%.2f", ratio->second)) << " |\n";
             } else {
-                table << " | | | | | |\n";
+                table << " | | | | | | |\n";
             }
             first = false;
         }

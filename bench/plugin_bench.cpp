@@ -1,7 +1,8 @@
 // In-process benchmarks of every built plug-in, driven through the host library
 // exactly as a host drives them: cost per sample frame for three block sizes with
 // the default program and a heavy setting, silence after sound, memory per
-// instance, parameter and program changes, and instances on parallel threads.
+// instance at two sample rates, parameter and program changes, and one to
+// eight instances on as many threads.
 //
 //   opfx_bench [--plugins DIR] [--only NAME] [--table FILE] [--sox FILE] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -112,17 +113,23 @@ void changePrograms(benchmark::State& state, Subject subject) {
     }
 }
 
-// Creation and closing of an instance; reports the bytes allocated to construct one.
+// The bytes an instance allocates from its creation until it runs at the rate:
+// delay lines are sized when the sample rate is set.
+double bytesAtRate(const std::shared_ptr<host::PluginLibrary>& library, float sampleRate) {
+    bench::AllocationCounter counter;
+    host::Plugin measured(library, {});
+    measured.setSampleRate(sampleRate);
+    measured.setBlockSize(512);
+    measured.resume();
+    return static_cast<double>(counter.bytes());
+}
+
+// Creation and closing of an instance; reports the bytes one takes at 44.1 and 192 kHz.
 void createInstance(benchmark::State& state, Subject subject) {
     auto library = host::PluginLibrary::open(subject.path);
-    std::size_t constructionBytes = 0;
-    {
-        bench::AllocationCounter counter;
-        host::Plugin measured(library, {});
-        constructionBytes = counter.bytes();
-    }
+    state.counters["bytes_44100"] = bytesAtRate(library, 44100.0f);
+    state.counters["bytes_192000"] = bytesAtRate(library, 192000.0f);
     for (auto _ : state) host::Plugin instance(library, {});
-    state.counters["bytes"] = static_cast<double>(constructionBytes);
 }
 
 std::vector<Subject> findPlugins(const std::string& folder, const std::string& only) {

@@ -10,6 +10,7 @@
 //   names, labels  the rows' texts; indices outside the table leave the text untouched
 //   displays       the row's rule applied to its shown number
 //   program names  the record's name field, truncated to its size
+//   descriptions   the rows' facts, for the effect's other faces
 // The effect supplies the table, the push order, the factory record, applyParameter and its
 // processing loop; it overrides an operation only where it behaves otherwise.
 #pragma once
@@ -63,6 +64,12 @@ public:
         // published meanwhile from another thread cannot mix the two.
         const float v = parameterValue(index);
         writeDisplay(row(index), v, row(index).shown(v, sampleRate), text);
+    }
+
+    bool describeParameter(std::int32_t index, ParameterFacts& facts) const override {
+        if (!isParameter(index)) return false;
+        facts = row(index).facts();
+        return true;
     }
 
 protected:

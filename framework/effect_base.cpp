@@ -225,6 +225,7 @@ bool EffectBase::isOutputConnected(std::int32_t output) {
 
 void EffectBase::sampleRateChanged() {}
 void EffectBase::applyParameter(std::int32_t, float) {}
+bool EffectBase::describeParameter(std::int32_t, ParameterFacts&) const { return false; }
 
 void EffectBase::publishParameter(std::int32_t index, float value) {
     if (index < 0 || index >= numParams) return;

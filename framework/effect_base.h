@@ -22,6 +22,7 @@
 
 #include "framework/aeffect.h"
 #include "framework/effect_editor.h"
+#include "framework/parameter_declaration.h"
 #include "framework/settings_mailbox.h"
 
 // The framework exists in two builds; each effect is made with one of them. Everything
@@ -91,6 +92,10 @@ public:
     virtual void sampleRateChanged();
     // Slot 44: recomputes what depends on one published parameter, on the processing side.
     virtual void applyParameter(std::int32_t index, float value);
+    // Slot 45: what the effect declares about a parameter, for the faces of the effect
+    // other than the host record; false for an index outside the range or an effect that
+    // declares nothing.
+    virtual bool describeParameter(std::int32_t index, ParameterFacts& facts) const;
 
     AEffect* getAeffect() { return &aeffect; }
 

@@ -6,13 +6,16 @@
 # and Ardour's renders of a test signal (default program, several parameter
 # settings, mono and stereo tracks, 44.1 and 48 kHz) equal, within 1e-6, what
 # our host library gives when it drives the plug-in the way Ardour did (same
-# calls, silent pre-roll, channel wiring), and `opfx render` gives it too.
-# With all plug-ins it also checks that `cmake --install` puts them in one
-# folder in which Ardour finds them. See tools/realhost/check-plugin.sh and
+# calls, silent pre-roll, channel wiring), and `opfx render` gives it too;
+# Ardour offers every parameter for automation. The LV2 bundle of each
+# deliverable (DIR/lv2) is loaded, automated and rendered there as well, and its
+# renders equal `opfx render` of the VST library. With all plug-ins it also
+# checks that `cmake --install` puts them in one folder in which Ardour finds
+# them. See tools/realhost/check-plugin.sh and
 # check-install.sh.
 #
 # Without --build it configures and builds build-realhost with
-# -DOPFX_ANNOUNCE_REPLACING=ON (Ardour uses only plug-ins that announce
+# -DOPFX_CURRENT_HOSTS=ON (Ardour uses only VST plug-ins that announce
 # processReplacing). Without plug-in arguments it checks all of DIR/plugins.
 # At most N (default 4) plug-ins are checked at once; each check runs one
 # Ardour process at a time. Files of every run stay in DIR/realhost/.
@@ -39,7 +42,7 @@ if ! ardour_find; then
 fi
 if [ -z "$build" ]; then
 	build=$root/build-realhost
-	"$root/tools/build.sh" "$build" -DOPFX_ANNOUNCE_REPLACING=ON >/dev/null || {
+	"$root/tools/build.sh" "$build" -DOPFX_CURRENT_HOSTS=ON >/dev/null || {
 		echo "realhost-check: the build in $build failed" >&2
 		exit 1
 	}

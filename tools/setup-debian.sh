@@ -8,8 +8,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsndfile1-dev libcli11-dev           # command-line host: audio files, arguments
+  nlohmann-json3-dev                     # command-line host: --json output
   libfftw3-dev libcairo2-dev             # response plots
   fonts-dejavu-core                      # the text in the plots
+  lv2-dev                                # the LV2 builds of the plug-ins
 )
 # With --tests, also what the tests, the robustness checks and the benchmarks need.
 if [ "${1:-}" = --tests ]; then
@@ -20,6 +22,8 @@ if [ "${1:-}" = --tests ]; then
     sox                                  # side-by-side benchmark
     dpf-plugins-vst lsp-plugins-vst      # other makers' plug-ins the host is tested with
     dragonfly-reverb-vst zam-plugins
+    g++-aarch64-linux-gnu qemu-user libc6-arm64-cross   # the 64-bit ARM cross check
+    lilv-utils lv2file sordi             # LV2 bundles checked with LV2's own tools
   )
 fi
 

@@ -6,7 +6,7 @@ opfx_catalogue_entry(peaklimiter
   CHANNELS 2 2
   TAIL_SECONDS 0.0
   PLOT dynamics
-  SHOWCASE default
+  SHOWCASE "Threshold=0.501" "Release=0.933562517" "Master=0.0663750023"
   SOX_PEER "compand 0,0.1 -12,-12,0,-12 0 -90 0")
 opfx_catalogue_heavy(peaklimiter heavy GOAL_NS 10
   "Attack=0.2" "Release=0.5" "Threshold=0.3" "Ratio=1.0")

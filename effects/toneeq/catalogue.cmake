@@ -6,7 +6,7 @@ opfx_catalogue_entry(toneeq
   CHANNELS 1 1
   TAIL_SECONDS 0.0
   PLOT frequency-response
-  SHOWCASE default
+  SHOWCASE "Mid#1=0.445816398" "Mid#2=0.2" "Mid#3=0.486" "Lo=0.7" "Hi=0.7" "Master=0.354"
   SOX_PEER "bass 3 80 equalizer 1000 1o 2 treble -3 10000")
 opfx_catalogue_heavy(toneeq heavy GOAL_NS 12
   "Mid#2=0.8" "Lo=0.8" "Hi=0.2" "Master=0.5")

@@ -56,12 +56,17 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "", "Show the version and exit");
 
     opfx::CommandRun selected;
+    std::vector<char*> args(argv, argv + argc);
+    const opfx::RenderChain chain = opfx::takeRenderChain(args);
+    const opfx::RenderChain batchChain = opfx::takeBatchChain(args);
     opfx::addListCommand(app, selected);
     opfx::addInfoCommand(app, selected);
-    opfx::addRenderCommand(app, selected);
+    opfx::addRenderCommand(app, selected, chain);
     opfx::addDemoCommand(app, selected);
     opfx::addDiffCommand(app, selected);
+    opfx::addBatchCommand(app, selected, batchChain);
     opfx::addPlotCommand(app, selected);
+    opfx::addPresetCommand(app, selected);
 
     // The build writes the manual page and the bash completion from the tables above.
     if (argc == 3 && std::string(argv[1]) == "--write-manual") {
@@ -85,14 +90,14 @@ int main(int argc, char** argv) {
             }
         }
         return fail(opfx::exitUsage, std::string("help: unknown command '") + argv[2] +
-                                         "' (commands: list, info, render, demo, diff, plot)");
+                                         "' (commands: list, info, render, batch, demo, diff, plot, preset)");
     }
     if (std::string word; unknownCommand(app, argc, argv, word)) {
         return fail(opfx::exitUsage,
-                    "unknown command '" + word + "' (commands: list, info, render, demo, diff, plot, help; see opfx --help)");
+                    "unknown command '" + word + "' (commands: list, info, render, batch, demo, diff, plot, preset, help; see opfx --help)");
     }
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(args.size()), args.data());
     } catch (const CLI::CallForVersion&) {
         std::printf("opfx %s\n", OPFX_VERSION);
         return opfx::exitSuccess;

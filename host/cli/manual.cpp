@@ -49,6 +49,22 @@ std::vector<const CLI::App*> commandsOf(const CLI::App& app) {
     return commands;
 }
 
+// "render", or "preset save" for a command of a command.
+std::string commandPath(const CLI::App& command) {
+    const CLI::App* parent = command.get_parent();
+    return parent && parent->get_parent() ? commandPath(*parent) + " " + command.get_name() : command.get_name();
+}
+
+// The commands and, after each, the commands it has of its own.
+std::vector<const CLI::App*> allCommandsOf(const CLI::App& app) {
+    std::vector<const CLI::App*> commands;
+    for (const CLI::App* command : commandsOf(app)) {
+        commands.push_back(command);
+        for (const CLI::App* inner : allCommandsOf(*command)) commands.push_back(inner);
+    }
+    return commands;
+}
+
 }  // namespace
 
 std::string manualPage(const CLI::App& app, const std::string& version) {
@@ -58,13 +74,13 @@ std::string manualPage(const CLI::App& app, const std::string& version) {
     out << ".SH SYNOPSIS\n.B opfx\n\\fICOMMAND\\fR [\\fIOPTIONS\\fR] ...\n";
     out << ".SH DESCRIPTION\n" << roff(app.get_footer());
     out << ".SH COMMANDS\n";
-    for (const CLI::App* command : commandsOf(app)) {
-        out << ".SS \"opfx " << command->get_name() << "\"\n" << roff(command->get_description());
+    for (const CLI::App* command : allCommandsOf(app)) {
+        out << ".SS \"opfx " << commandPath(*command) << "\"\n" << roff(command->get_description());
         std::string positionals;
         for (const CLI::Option* option : command->get_options()) {
             if (option->get_positional() && !option->get_group().empty()) positionals += " " + option->get_name();
         }
-        out << ".PP\n\\fBopfx " << command->get_name() << "\\fR [\\fIOPTIONS\\fR]" << escaped(positionals) << "\n";
+        out << ".PP\n\\fBopfx " << commandPath(*command) << "\\fR [\\fIOPTIONS\\fR]" << escaped(positionals) << "\n";
         describeOptions(out, *command);
         if (!command->get_footer().empty()) out << ".PP\n" << roff(command->get_footer());
     }
@@ -85,6 +101,7 @@ std::string bashCompletion(const CLI::App& app) {
         << "    case $command in\n";
     for (const CLI::App* command : commandsOf(app)) {
         out << "    " << command->get_name() << ") COMPREPLY=($(compgen -W \"";
+        for (const CLI::App* inner : commandsOf(*command)) out << " " << inner->get_name();
         for (const CLI::Option* option : command->get_options()) {
             if (option->get_positional() || option->get_group().empty()) continue;
             for (const std::string& name : option->get_lnames()) out << " --" << name;

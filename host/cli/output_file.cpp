@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "host/cli/crash_guard.h"
 #include "host/cli/descriptor_copy.h"
 #include "host/cli/output_format.h"
+#include "host/cli/quiet_thread.h"
 
 namespace opfx {
 namespace fs = std::filesystem;
@@ -53,6 +55,11 @@ void takeOwnerAndMode(int descriptor, const struct stat& existing) {
 
 bool seekable(int descriptor) { return lseek(descriptor, 0, SEEK_CUR) >= 0; }
 
+constexpr std::int64_t kChunkSamples = 1 << 17;
+constexpr std::size_t kChunks = 4;
+
+std::int64_t chunkFrames(int channels) { return std::max<std::int64_t>(1, kChunkSamples / channels); }
+
 }  // namespace
 
 void refuseExistingOutput(const fs::path& output, bool overwrite) { resolveOutput(output.string(), overwrite); }
@@ -63,7 +70,8 @@ OutputFile::OutputFile(const std::string& output, int format, int channelsIn, in
       target(resolveOutput(output, overwriteIn)),
       channels(channelsIn),
       overwrite(overwriteIn),
-      integers(storesIntegers(format)) {
+      integers(storesIntegers(format)),
+      chunks(kChunks, chunkFrames(channelsIn), channelsIn) {
     if (const int bits = pcmBits(format)) quantizer = std::make_unique<SampleQuantizer>(bits, dither);
     try {
         open(format, sampleRate, plainWhenSmall);
@@ -131,7 +139,13 @@ void OutputFile::open(int format, int sampleRate, bool plainWhenSmall) {
     if (plainWhenSmall) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
-OutputFile::~OutputFile() { release(); }
+OutputFile::~OutputFile() {
+    if (writer.joinable()) {
+        chunks.close();
+        writer.join();
+    }
+    release();
+}
 
 void OutputFile::setTags(const std::vector<std::pair<int, std::string>>& tags) {
     for (const auto& [type, text] : tags) sf_set_string(file, type, text.c_str());
@@ -161,30 +175,69 @@ std::optional<std::int64_t> OutputFile::clipped() const {
 }
 
 void OutputFile::write(const float* interleaved, std::int64_t count) {
-    constexpr std::size_t kPendingFrames = 32768;
-    const std::size_t start = pending.size();
-    pending.insert(pending.end(), interleaved, interleaved + count * channels);
-    if (integers && !quantizer) {
-        for (std::size_t i = start; i < pending.size(); ++i) {
-            if (!std::isfinite(pending[i])) pending[i] = 0.0f;
+    const auto channelCount = static_cast<std::int64_t>(channels);
+    while (count > 0) {
+        if (!filling) {
+            filling = chunks.take();
+            if (!filling) fail(chunks.reason());
         }
+        const std::int64_t frames = std::min(count, chunks.framesEach() - filling->frames);
+        std::copy_n(interleaved, frames * channelCount, filling->samples.begin() + filling->frames * channelCount);
+        filling->frames += frames;
+        interleaved += frames * channelCount;
+        count -= frames;
+        if (filling->frames == chunks.framesEach()) handOver();
     }
-    if (pending.size() >= kPendingFrames * static_cast<std::size_t>(channels)) flush();
 }
 
-void OutputFile::flush() {
-    const auto frames = static_cast<sf_count_t>(pending.size() / static_cast<std::size_t>(channels));
-    if (frames == 0) return;
+void OutputFile::handOver() {
+    if (!writer.joinable()) writer = quietThread([this] { writeChunks(); });
+    chunks.pass(filling);
+    filling = nullptr;
+}
+
+void OutputFile::writeChunks() {
+    // A file renamed into place is flushed to the disk first; starting that for
+    // each chunk as it is written leaves the final flush little to wait for.
+    const bool flushedAtCommit = !temporary.empty();
+    while (ChunkPipe::Chunk* chunk = chunks.next()) {
+        convertAndWrite(*chunk);
+        if (!chunk->error.empty()) {
+            chunks.close(chunk->error);
+            return;
+        }
+        if (flushedAtCommit) sync_file_range(work, 0, 0, SYNC_FILE_RANGE_WRITE);
+        chunks.giveBack(chunk);
+    }
+}
+
+void OutputFile::convertAndWrite(ChunkPipe::Chunk& chunk) {
+    const std::size_t samples = static_cast<std::size_t>(chunk.frames) * static_cast<std::size_t>(channels);
     sf_count_t written = 0;
     if (quantizer) {
-        converted.resize(pending.size());
-        quantizer->convert(pending.data(), pending.size(), converted.data());
-        written = sf_writef_int(file, converted.data(), frames);
+        converted.resize(samples);
+        quantizer->convert(chunk.samples.data(), samples, converted.data());
+        written = sf_writef_int(file, converted.data(), chunk.frames);
     } else {
-        written = sf_writef_float(file, pending.data(), frames);
+        if (integers) {
+            for (std::size_t i = 0; i < samples; ++i) {
+                const float x = chunk.samples[i];
+                chunk.samples[i] = std::isfinite(x) ? x : 0.0f;
+            }
+        }
+        written = sf_writef_float(file, chunk.samples.data(), chunk.frames);
     }
-    if (written != frames) fail(sf_strerror(file));
-    pending.clear();
+    if (written != chunk.frames) chunk.error = sf_strerror(file);
+}
+
+// Everything handed over is written, or the failure reported.
+void OutputFile::finishWriting() {
+    if (filling && filling->frames > 0) handOver();
+    if (writer.joinable()) {
+        chunks.end();
+        writer.join();
+    }
+    if (const std::string failure = chunks.reason(); !failure.empty()) fail(failure);
 }
 
 // Without overwriting, an output that appeared meanwhile is kept.
@@ -202,7 +255,7 @@ void OutputFile::moveIntoPlace() const {
 }
 
 void OutputFile::commit() {
-    flush();
+    finishWriting();
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0) fail(sf_error_number(closed));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -35,8 +36,9 @@ constexpr const char* kPlotFooter =
     "tones against their input level, and the gain over time for a step in level.\n"
     "Choruses, flanger, phaser and any plug-in that is not ours: spectrograms of\n"
     "white noise through it. --view draws what it names instead, for any plug-in\n"
-    "(response, decay, dynamics or spectrogram; repeat it for several). Every plot\n"
-    "lists the plug-in's settings.\n"
+    "(response, decay, dynamics or spectrogram; repeat it for several). Every\n"
+    "output is drawn, or those --outputs lists (--outputs 1,3); the dynamics view\n"
+    "shows the loudest of them. Every plot lists the plug-in's settings.\n"
     "\n"
     "The plug-in gets the sample rate and the block size, then the program and the\n"
     "parameter values, then mains on; each measurement starts after mains off and\n"
@@ -47,6 +49,8 @@ struct PlotOptions {
     std::string output;
     std::optional<std::int32_t> program;
     std::vector<std::string> parameters;
+    std::string preset;
+    std::string outputs;  // as given: numbers from 1, comma-separated
     int sampleRate = 44100;
     std::vector<std::string> views;  // as given: response, decay, dynamics or spectrogram
     bool overwrite = false;
@@ -70,14 +74,38 @@ std::vector<plot::View> viewsNamed(const std::vector<std::string>& names) {
     return views;
 }
 
+// The outputs --outputs names, counted from 0; throws a usage error for one the plug-in does not have.
+std::vector<std::size_t> outputsNamed(const std::string& list, std::int32_t outputs) {
+    std::vector<std::size_t> chosen;
+    if (list.empty()) return chosen;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string entry = list.substr(start, end - start);
+        int number = 0;
+        const auto [last, error] = std::from_chars(entry.data(), entry.data() + entry.size(), number);
+        if (entry.empty() || error != std::errc() || last != entry.data() + entry.size() || number < 1 ||
+            number > outputs) {
+            throw usageError("--outputs: '" + entry + "' is not an output of the plug-in (it has outputs 1 to " +
+                             std::to_string(outputs) + ")");
+        }
+        chosen.push_back(static_cast<std::size_t>(number - 1));
+        if (end == list.size()) return chosen;
+        start = end + 1;
+    }
+}
+
 int runPlot(const PlotOptions& options) {
     const fs::path pluginFile = findPlugin(options.plugin);
     if (!namesPng(options.output)) throw usageError("OUT: " + options.output + " is not a .png file");
     const auto plugin = host::Plugin::load(pluginFile.string());
-    const auto parameters = resolveParameters(*plugin, options.parameters);
+    const auto parameters =
+        resolveParameters(*plugin, options.parameters, options.preset, options.program, options.sampleRate);
     checkProgram(*plugin, options.program);
+    const auto outputs = outputsNamed(options.outputs, plugin->numOutputs());
     refuseExistingOutput(options.output, options.overwrite);
-    writePlot(*plugin, options.output, options.sampleRate, options.program, parameters, viewsNamed(options.views));
+    writePlot(*plugin, options.output, options.sampleRate, options.program, parameters, viewsNamed(options.views),
+              outputs);
     if (!options.quiet) std::printf("%s: plot written to %s\n", pluginFile.stem().c_str(), options.output.c_str());
     return exitSuccess;
 }
@@ -85,10 +113,11 @@ int runPlot(const PlotOptions& options) {
 }  // namespace
 
 void writePlot(host::Plugin& plugin, const fs::path& image, int sampleRate, std::optional<std::int32_t> program,
-               const std::vector<ParameterSetting>& parameters, const std::vector<plot::View>& views) {
+               const std::vector<ParameterSetting>& parameters, const std::vector<plot::View>& views,
+               const std::vector<std::size_t>& outputs) {
     preparePlugin(plugin, sampleRate, kPlotBlock, program, parameters);
     try {
-        plot::plotPlugin(plugin, sampleRate, image.string(), views);
+        plot::plotPlugin(plugin, sampleRate, image.string(), views, outputs);
     } catch (const std::runtime_error& e) {
         throw processingError(e.what());
     }
@@ -109,12 +138,11 @@ void addPlotCommand(CLI::App& app, CommandRun& selected) {
     command->add_option("--program", options->program, "Program to select (from 0)")
         ->check(wholeNumberFromZero("the program"));
     command
-        ->add_option("--param,-p", options->parameters,
-                     "Parameter value, NAME=VALUE or INDEX=VALUE, normalised from 0 to 1; names ignore case and "
-                     "surrounding blanks; one per -p, repeat -p for more")
+        ->add_option("--param,-p", options->parameters, kParamHelp)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("NAME=VALUE");
+    addPresetOption(*command, options->preset);
     command
         ->add_option("--view", options->views,
                      "What to draw: response, decay, dynamics or spectrogram, one per --view (default: what "
@@ -123,6 +151,10 @@ void addPlotCommand(CLI::App& app, CommandRun& selected) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("VIEW");
+    command
+        ->add_option("--outputs", options->outputs,
+                     "The outputs to draw, numbers from 1, comma-separated (default: every output)")
+        ->type_name("LIST");
     command->add_option("--rate", options->sampleRate, "Sample rate to measure at (default 44100)")
         ->check(CLI::Range(1000, 768000));
     command->add_flag("--overwrite", options->overwrite, "Replace an existing image");

@@ -7,29 +7,27 @@
 #include <string>
 #include <string_view>
 
+#include "host/lib/plugin_text_encoding.h"
+
 namespace opfx {
 
 // "can-mono can-replacing", "none" without flags.
 std::string flagWords(std::int32_t flags);
 
+// A unique ID as its four characters, '?' for any that is not printable.
+std::string fourCharText(std::int32_t code);
+
 // "1 program", "8 programs".
 std::string countText(std::int32_t count, const std::string& noun);
 
-// Windows-1252 bytes as UTF-8; bytes without a character there become U+FFFD.
-std::string utf8FromWindows1252(std::string_view text);
-
-// Whether the bytes are well-formed UTF-8.
-bool isUtf8(std::string_view text);
-
-// Without leading and trailing blanks.
-std::string_view trimmed(std::string_view text);
+// A plug-in's texts trimmed and shown in UTF-8, as every tool of the host shows them.
+using host::isUtf8;
+using host::shownText;
+using host::trimmed;
+using host::utf8FromWindows1252;
 
 // The key under which a parameter name is matched: trimmed, inner runs of
 // blanks made one blank, lower case.
 std::string nameKey(std::string_view name);
-
-// What a plug-in text shows in a table: trimmed, and in UTF-8: a text that
-// is UTF-8 already stays as it is, any other is read as Windows-1252.
-std::string shownText(std::string_view text);
 
 }  // namespace opfx

@@ -24,8 +24,21 @@ private:
     bool drawn = false;
 };
 
-// A progress bar when standard error is a terminal and the user did not ask
-// for quiet; otherwise nothing.
+// Pieces of progress lines: "1:05", "#####.....", and a line drawn over the
+// one before on standard error, cut to the terminal's width.
+std::string minutesAndSeconds(double seconds);
+std::string barText(double fraction, int width);
+void drawStatusLine(std::string line);
+void eraseStatusLine();
+
+// A render run by a batch tells the batch how far it is: when this variable
+// names a descriptor, lines of "FRACTION\n" (of the input processed, 1 in the
+// tail) go there instead of a bar, the first at once, then ten a second.
+constexpr const char* kProgressDescriptorVariable = "OPFX_PROGRESS_FD";
+
+// Lines for the batch when it asked for them, else a progress bar when
+// standard error is a terminal and the user did not ask for quiet; otherwise
+// nothing.
 std::unique_ptr<RenderProgress> progressFor(const std::string& label, bool quiet);
 
 }  // namespace opfx

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace opfx {
 namespace {
@@ -29,130 +30,224 @@ std::int64_t lastAudibleFrame(const host::AudioBuffers& outputs, std::int32_t co
 // A delay beyond this is no plausible latency and is not compensated.
 constexpr double kLongestLatencySeconds = 60.0;
 
-class BlockRunner {
-public:
-    BlockRunner(const std::vector<host::Plugin*>& instancesIn, AudioSink& sinkIn, const RenderSettings& settingsIn,
-                RenderReport& reportIn)
-        : instances(instancesIn),
-          sink(sinkIn),
-          settings(settingsIn),
-          report(reportIn),
-          inputsEach(instances.front()->numInputs()),
-          outputsEach(instances.front()->numOutputs()),
-          inputs(inputsEach * static_cast<std::int32_t>(instances.size()), settings.blockFrames),
-          outputs(outputsEach * static_cast<std::int32_t>(instances.size()), settings.blockFrames),
-          interleaved(static_cast<std::size_t>(settings.blockFrames) * static_cast<std::size_t>(outputs.channels())) {
-        report.input.resize(static_cast<std::size_t>(inputs.channels()));
-        report.output.resize(static_cast<std::size_t>(outputs.channels()));
-    }
-
-    host::AudioBuffers& inputBuffers() { return inputs; }
-
-    // Processes `count` frames of the input buffers and writes the result,
-    // less what is still to be dropped for the latency.
-    void run(std::int32_t count, bool countInput) {
-        if (countInput) {
-            for (std::int32_t c = 0; c < inputs.channels(); ++c) report.input[c].add(inputs.channel(c).data(), count);
-        }
-        outputs.fill(0.0f);
-        float** in = inputs.pointers();
-        float** out = outputs.pointers();
-        const auto start = Clock::now();
-        for (std::size_t k = 0; k < instances.size(); ++k) {
-            const auto each = static_cast<std::ptrdiff_t>(k);
-            instances[k]->run(settings.call, in + each * inputsEach, out + each * outputsEach, count);
-        }
-        report.pluginSeconds += secondsSince(start);
-        feedWatchdog();
-        if (produced == 0) takeLatency();
-
-        lastAudible = lastAudibleFrame(outputs, count, produced, lastAudible);
-        produced += count;
-        const std::int32_t dropped = static_cast<std::int32_t>(std::min<std::int64_t>(toDrop, count));
-        toDrop -= dropped;
-        const std::int32_t kept = count - dropped;
-        const std::int32_t channels = outputs.channels();
-        blockPeak = 0.0f;
-        for (std::int32_t c = 0; c < channels; ++c) {
-            const float* samples = outputs.channel(c).data() + dropped;
-            report.output[c].add(samples, kept);
-            for (std::int32_t frame = 0; frame < kept; ++frame)
-                interleaved[static_cast<std::size_t>(frame) * channels + c] = samples[frame];
-            blockPeak = std::max(blockPeak, report.output[c].blockPeak());
-        }
-        if (kept > 0) sink.write(interleaved.data(), kept);
-    }
+// One stage while it runs: its buffers, what it has made so far, the latency it
+// takes out and, after the first stage, the input it collects into blocks.
+struct StageState {
+    StageState(const RenderStage& stageIn, int inputChannelsIn, std::int32_t blockFrames)
+        : stage(stageIn),
+          inputChannels(inputChannelsIn),
+          inputsEach(stage.instances.front()->numInputs()),
+          outputsEach(stage.instances.front()->numOutputs()),
+          inputs(inputsEach * static_cast<std::int32_t>(stage.instances.size()), blockFrames),
+          outputs(outputsEach * static_cast<std::int32_t>(stage.instances.size()), blockFrames),
+          interleaved(static_cast<std::size_t>(blockFrames) * static_cast<std::size_t>(outputs.channels())),
+          pending(static_cast<std::size_t>(blockFrames) * static_cast<std::size_t>(inputChannels)),
+          side(stage.sidechain ? static_cast<std::size_t>(blockFrames) * stage.sidechain->channels() : 0),
+          inputStats(static_cast<std::size_t>(inputs.channels())),
+          outputStats(static_cast<std::size_t>(outputs.channels())) {}
 
     // Frames given out so far, in the time of the input.
-    std::int64_t framesProduced() const { return produced - dropping; }
+    std::int64_t framesGiven() const { return produced - dropping; }
     std::int64_t lastAudibleOutput() const { return std::max<std::int64_t>(lastAudible - dropping, -1); }
-    float latestPeak() const { return blockPeak; }
 
-private:
-    void takeLatency() {
-        const std::int32_t latency = instances.front()->latency();
-        report.latency = latency;
-        const bool plausible = latency > 0 && latency <= kLongestLatencySeconds * report.sampleRate;
-        report.latencyCompensated = settings.compensateLatency && plausible;
-        if (report.latencyCompensated) dropping = toDrop = latency;
-    }
-
-    const std::vector<host::Plugin*>& instances;
-    AudioSink& sink;
-    const RenderSettings& settings;
-    RenderReport& report;
+    const RenderStage& stage;
+    int inputChannels;
     std::int32_t inputsEach;
     std::int32_t outputsEach;
     host::AudioBuffers inputs;
     host::AudioBuffers outputs;
-    std::vector<float> interleaved;
+    std::vector<float> interleaved;  // the latest output block
+    std::vector<float> pending;      // input collected for the next block
+    std::int32_t pendingFrames = 0;
+    std::vector<float> side;         // the side-chain's frames for the block
+    bool sideEnded = false;
+    std::int64_t inputFrames = 0;
     std::int64_t produced = 0;
     std::int64_t lastAudible = -1;
     std::int64_t dropping = 0;  // the latency taken out
     std::int64_t toDrop = 0;    // of which still to come
+    std::int32_t latency = 0;
+    bool compensated = false;
+    double pluginSeconds = 0.0;
     float blockPeak = 0.0f;
+    SignalStats inputStats;
+    SignalStats outputStats;
+};
+
+class ChainRunner {
+public:
+    ChainRunner(const std::vector<RenderStage>& stagesIn, AudioSource& sourceIn, AudioSink& sinkIn,
+                const ChainSettings& settingsIn, RenderProgress* progressIn)
+        : source(sourceIn), sink(sinkIn), settings(settingsIn), progress(progressIn), start(Clock::now()) {
+        int channels = source.channels();
+        for (const RenderStage& stage : stagesIn) {
+            states.push_back(std::make_unique<StageState>(stage, channels, settings.blockFrames));
+            channels = states.back()->outputs.channels();
+        }
+    }
+
+    void run() {
+        std::vector<float> block(static_cast<std::size_t>(settings.blockFrames) *
+                                 static_cast<std::size_t>(source.channels()));
+        while (const std::int64_t got = source.read(block.data(), settings.blockFrames)) {
+            process(0, block.data(), static_cast<std::int32_t>(got), true);
+            tell(false);
+        }
+        for (std::size_t k = 0; k < states.size(); ++k) finish(k);
+        if (progress) progress->finish();
+    }
+
+    RenderReport report() const {
+        const StageState& first = *states.front();
+        const StageState& last = *states.back();
+        RenderReport report;
+        report.sampleRate = source.sampleRate();
+        report.inputFrames = first.inputFrames;
+        report.tailFrames = last.framesGiven() - first.inputFrames;
+        for (const auto& state : states) {
+            report.latency += state->latency;
+            report.latencyCompensated = report.latencyCompensated || state->compensated;
+            report.pluginSeconds += state->pluginSeconds;
+        }
+        report.input = first.inputStats;
+        report.output = last.outputStats;
+        return report;
+    }
+
+private:
+    // Runs `count` frames of input (null: silence) through stage k and hands on
+    // its output, less what is still to be dropped for the latency.
+    void process(std::size_t k, const float* input, std::int32_t count, bool isInput) {
+        StageState& s = *states[k];
+        s.stage.channels.feed(input, sidechainBlock(s, count), count, s.inputs);
+        if (isInput) {
+            s.inputFrames += count;
+            for (std::int32_t c = 0; c < s.inputs.channels(); ++c)
+                s.inputStats[c].add(s.inputs.channel(c).data(), count);
+        }
+        s.outputs.fill(0.0f);
+        float** in = s.inputs.pointers();
+        float** out = s.outputs.pointers();
+        const auto began = Clock::now();
+        for (std::size_t i = 0; i < s.stage.instances.size(); ++i) {
+            const auto each = static_cast<std::ptrdiff_t>(i);
+            s.stage.instances[i]->run(s.stage.call, in + each * s.inputsEach, out + each * s.outputsEach, count);
+        }
+        s.pluginSeconds += secondsSince(began);
+        feedWatchdog();
+        if (s.produced == 0) takeLatency(s);
+
+        s.lastAudible = lastAudibleFrame(s.outputs, count, s.produced, s.lastAudible);
+        s.produced += count;
+        const auto dropped = static_cast<std::int32_t>(std::min<std::int64_t>(s.toDrop, count));
+        s.toDrop -= dropped;
+        const std::int32_t kept = count - dropped;
+        const std::int32_t channels = s.outputs.channels();
+        s.blockPeak = 0.0f;
+        for (std::int32_t c = 0; c < channels; ++c) {
+            const float* samples = s.outputs.channel(c).data() + dropped;
+            s.outputStats[c].add(samples, kept);
+            for (std::int32_t frame = 0; frame < kept; ++frame)
+                s.interleaved[static_cast<std::size_t>(frame) * channels + c] = samples[frame];
+            s.blockPeak = std::max(s.blockPeak, s.outputStats[c].blockPeak());
+        }
+        if (kept == 0) return;
+        if (k + 1 < states.size()) collect(k + 1, s.interleaved.data(), kept);
+        else sink.write(s.interleaved.data(), kept);
+    }
+
+    // Gathers the output of the stage before into whole blocks for stage k.
+    void collect(std::size_t k, const float* interleaved, std::int32_t count) {
+        StageState& s = *states[k];
+        const auto width = static_cast<std::size_t>(s.inputChannels);
+        while (count > 0) {
+            const std::int32_t n = std::min(count, settings.blockFrames - s.pendingFrames);
+            std::copy_n(interleaved, static_cast<std::size_t>(n) * width,
+                        s.pending.begin() + static_cast<std::ptrdiff_t>(s.pendingFrames * width));
+            s.pendingFrames += n;
+            interleaved += static_cast<std::size_t>(n) * width;
+            count -= n;
+            if (s.pendingFrames == settings.blockFrames) {
+                s.pendingFrames = 0;
+                process(k, s.pending.data(), settings.blockFrames, true);
+            }
+        }
+    }
+
+    // Stage k's input has ended: the rest of it, then its tail of silence, for
+    // as long as its rule asks. Blocks never run past the end known so far, so
+    // the length does not depend on the block size.
+    void finish(std::size_t k) {
+        StageState& s = *states[k];
+        if (s.pendingFrames > 0) {
+            const std::int32_t rest = s.pendingFrames;
+            s.pendingFrames = 0;
+            process(k, s.pending.data(), rest, true);
+        }
+        for (;;) {
+            const std::int64_t end = s.stage.tail.outputEnd(s.inputFrames, s.lastAudibleOutput());
+            const std::int64_t left = end - s.framesGiven();
+            if (left <= 0) break;
+            process(k, nullptr, static_cast<std::int32_t>(std::min<std::int64_t>(left, settings.blockFrames)), false);
+            tell(true);
+        }
+    }
+
+    // The side-chain's next `count` frames, silence after its end; null without one.
+    const float* sidechainBlock(StageState& s, std::int32_t count) {
+        AudioSource* sidechain = s.stage.sidechain;
+        if (!sidechain) return nullptr;
+        const auto width = static_cast<std::size_t>(sidechain->channels());
+        std::int64_t got = 0;
+        while (!s.sideEnded && got < count) {
+            const std::int64_t n = sidechain->read(s.side.data() + static_cast<std::size_t>(got) * width, count - got);
+            s.sideEnded = n == 0;
+            got += n;
+        }
+        std::fill(s.side.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(got) * width),
+                  s.side.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * width), 0.0f);
+        return s.side.data();
+    }
+
+    void takeLatency(StageState& s) {
+        s.latency = s.stage.instances.front()->latency();
+        const bool plausible = s.latency > 0 && s.latency <= kLongestLatencySeconds * source.sampleRate();
+        s.compensated = settings.compensateLatency && plausible;
+        if (s.compensated) s.dropping = s.toDrop = s.latency;
+    }
+
+    void tell(bool inTail) {
+        if (!progress) return;
+        const std::int64_t expected = std::max<std::int64_t>(source.frames(), 1);
+        const double fraction =
+            inTail ? 1.0
+                   : std::min(1.0, static_cast<double>(states.front()->inputFrames) / static_cast<double>(expected));
+        const StageState& last = *states.back();
+        progress->update({fraction, inTail, secondsSince(start), last.blockPeak, clippedIn(last.outputStats) > 0});
+    }
+
+    AudioSource& source;
+    AudioSink& sink;
+    const ChainSettings& settings;
+    RenderProgress* progress;
+    Clock::time_point start;
+    std::vector<std::unique_ptr<StageState>> states;
 };
 
 }  // namespace
 
+RenderReport renderChain(const std::vector<RenderStage>& stages, AudioSource& source, AudioSink& sink,
+                         const ChainSettings& settings, RenderProgress* progress) {
+    const DenormalFlush flush(settings.flushDenormals);
+    ChainRunner runner(stages, source, sink, settings, progress);
+    runner.run();
+    return runner.report();
+}
+
 RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSource& source, AudioSink& sink,
                            const RenderSettings& settings, RenderProgress* progress) {
-    RenderReport report;
-    report.sampleRate = source.sampleRate();
-    const DenormalFlush flush(settings.flushDenormals);
-    BlockRunner runner(instances, sink, settings, report);
-    const auto start = Clock::now();
-    const std::int64_t expected = std::max<std::int64_t>(source.frames(), 1);
-    const auto tell = [&](bool inTail) {
-        if (!progress) return;
-        const double fraction =
-            inTail ? 1.0 : std::min(1.0, static_cast<double>(report.inputFrames) / static_cast<double>(expected));
-        progress->update({fraction, inTail, secondsSince(start), runner.latestPeak(), clippedIn(report.output) > 0});
-    };
-
-    std::vector<float> block(static_cast<std::size_t>(settings.blockFrames) *
-                             static_cast<std::size_t>(source.channels()));
-    while (const std::int64_t got = source.read(block.data(), settings.blockFrames)) {
-        const auto count = static_cast<std::int32_t>(got);
-        settings.channels.feed(block.data(), count, runner.inputBuffers());
-        runner.run(count, true);
-        report.inputFrames += count;
-        tell(false);
-    }
-
-    // The tail: silence in, for as long as the rule asks. Blocks never run past
-    // the end known so far, so the length does not depend on the block size.
-    for (;;) {
-        runner.inputBuffers().fill(0.0f);
-        const std::int64_t end = settings.tail.outputEnd(report.inputFrames, runner.lastAudibleOutput());
-        const std::int64_t left = end - runner.framesProduced();
-        if (left <= 0) break;
-        runner.run(static_cast<std::int32_t>(std::min<std::int64_t>(left, settings.blockFrames)), false);
-        tell(true);
-    }
-    report.tailFrames = runner.framesProduced() - report.inputFrames;
-    if (progress) progress->finish();
-    return report;
+    return renderChain({{instances, settings.call, settings.tail, settings.channels}}, source, sink,
+                       {settings.blockFrames, settings.compensateLatency, settings.flushDenormals}, progress);
 }
 
 }  // namespace opfx

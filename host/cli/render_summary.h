@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "host/cli/render_engine.h"
 
 namespace opfx {
 
 std::vector<std::string> summaryLines(const RenderReport& report, std::optional<std::int64_t> clipped);
+
+// The same numbers for --json, unrounded, with the levels of every channel,
+// in the shape kSummaryJsonShape gives.
+extern const char* const kSummaryJsonShape;
+nlohmann::ordered_json summaryJson(const RenderReport& report, std::optional<std::int64_t> clipped);
 
 // "312.4" times real time of the plug-in's own processing, or "-" when too
 // quick to measure.

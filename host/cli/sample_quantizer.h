@@ -2,12 +2,14 @@
 // optionally with TPDF dither of one LSB peak either side, rounded to nearest,
 // clamped to the width's range, NaN and infinity written as 0. The results are
 // left-aligned in 32 bits, as libsndfile takes integers, so it only drops
-// zero bits. The dither noise comes from a fixed seed: renders repeat exactly.
+// zero bits. The dither noise comes from a fixed seed and is spent only on
+// finite samples: renders repeat exactly, in chunks of any size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace opfx {
 
@@ -20,6 +22,8 @@ public:
     std::int64_t clipped() const { return clippedCount; }  // samples clamped to the range
 
 private:
+    template <bool Dithered>
+    void convertWith(const float* in, std::size_t count, std::int32_t* out);
     double triangularNoise();
 
     int shift;
@@ -28,6 +32,9 @@ private:
     double highest;
     Dither dither;
     std::mt19937 noise{0x0bf5eedu};
+    // Noise drawn ahead for a whole chunk; what non-finite samples left unspent
+    // goes to the next chunk.
+    std::vector<double> drawn;
     std::int64_t clippedCount = 0;
 };
 

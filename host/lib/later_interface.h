@@ -14,6 +14,39 @@ enum : std::int32_t {
     effGetProductString = 48,  // text, up to 64 bytes
     effGetVendorVersion = 49,  // the answer is the version
     effGetTailSize = 52,       // samples the output rings after the input stops; 1 none, 0 not said
+    effGetParameterProperties = 56,  // fills a ParameterProperties for the index; answers 1 when it did
+};
+
+// What a plug-in may tell about a parameter beyond its texts.
+struct ParameterProperties {
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[64];
+    std::int32_t flags;  // the parameter property flags below
+    std::int32_t minInteger;
+    std::int32_t maxInteger;
+    std::int32_t stepInteger;
+    std::int32_t largeStepInteger;
+    char shortLabel[8];
+    std::int16_t displayIndex;
+    std::int16_t category;  // from 1; 0 none
+    std::int16_t parametersInCategory;
+    std::int16_t reserved;
+    char categoryLabel[24];
+    char future[16];
+};
+static_assert(sizeof(ParameterProperties) == 152);
+
+// Parameter property flags.
+enum : std::int32_t {
+    parameterIsSwitch = 1 << 0,
+    parameterUsesIntegerMinMax = 1 << 1,
+    parameterUsesFloatStep = 1 << 2,
+    parameterUsesIntStep = 1 << 3,
+    parameterSupportsDisplayIndex = 1 << 4,
+    parameterSupportsDisplayCategory = 1 << 5,
+    parameterCanRamp = 1 << 6,
 };
 
 // Record flags.

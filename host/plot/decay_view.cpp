@@ -12,12 +12,19 @@ namespace {
 constexpr double kLowestDecayDb = -90.0;
 constexpr std::size_t kDecayPoints = 5000;
 
-// Long enough to show every output falling 60 dB, short of a long silent end.
-double shownSeconds(const DecayMeasurement& measured) {
+// Narrower charts are titled by their output alone.
+constexpr double kFullTitleWidth = 280.0;
+// Impulse responses side by side in a row, at most this many.
+constexpr std::size_t kResponsesPerRow = 4;
+
+// Long enough to show every output drawn falling 60 dB, short of a long silent end.
+double shownSeconds(const DecayMeasurement& measured, const OutputList& outputs) {
     const double whole = static_cast<double>(measured.response.frames()) / measured.response.sampleRate;
     if (!(whole > 0.0)) return 0.1;
     double longest = 0.0;
-    for (const auto& time : measured.times) {
+    for (const std::size_t c : outputs) {
+        if (c >= measured.times.size()) continue;
+        const auto& time = measured.times[c];
         if (!time) return whole;
         longest = std::max(longest, time->seconds);
     }
@@ -34,19 +41,23 @@ void drawResponse(Canvas& canvas, Rect cell, const DecayMeasurement& measured, s
     if (!(peak > 0.0) || !std::isfinite(peak)) peak = 1.0;
     const std::string output = outputName(c, measured.response.channels.size());
     Chart chart(canvas, cell, {0.0, seconds, "time (s)"}, {-1.05 * peak, 1.05 * peak, "amplitude"},
-                "Impulse response" + (output.empty() ? "" : ", " + output));
+                output.empty()                    ? "Impulse response"
+                : cell.width >= kFullTitleWidth ? "Impulse response, " + output
+                                                  : output);
     chart.horizontalMarker(0.0, kMarker, false);
     chart.envelope(samples, 1.0 / measured.response.sampleRate, channelColour(c));
 }
 
-void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, double seconds) {
+void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, const OutputList& outputs,
+               double seconds) {
     Chart chart(canvas, cell, {0.0, seconds, "time (s)"}, {kLowestDecayDb, 0.0, "energy still to come (dB)"},
                 "Energy decay (backward-integrated impulse response)");
     chart.horizontalMarker(-60.0, kMarker);
     std::vector<std::string> lines;
     std::vector<LegendEntry> legend;
-    const std::size_t outputs = measured.curves.size();
-    for (std::size_t c = 0; c < outputs; ++c) {
+    const std::size_t count = measured.curves.size();
+    for (const std::size_t c : outputs) {
+        if (c >= count) continue;
         const DecayCurve& curve = measured.curves[c];
         std::vector<double> xs, ys;
         const auto shown = std::min(curve.decibels.size(), static_cast<std::size_t>(seconds * curve.sampleRate) + 1);
@@ -58,7 +69,7 @@ void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, doub
         }
         const Colour colour = channelColour(c);
         chart.curve(xs, ys, colour, 2.0);
-        const std::string output = outputName(c, outputs);
+        const std::string output = outputName(c, count);
         const std::string prefix = output.empty() ? "" : output + ": ";
         legend.push_back({output.empty() ? "decay" : output, colour});
         const auto& time = measured.times[c];
@@ -89,20 +100,24 @@ void drawDecay(Canvas& canvas, Rect cell, const DecayMeasurement& measured, doub
                         "; the energy after it estimated");
     }
     chart.note(lines);
-    if (outputs > 1) chart.legend(legend);
+    if (count > 1) chart.legend(legend);
 }
 
 }  // namespace
 
-std::vector<ChartRow> decayRows(const DecayMeasurement& measured) {
-    const double seconds = shownSeconds(measured);
+std::vector<ChartRow> decayRows(const DecayMeasurement& measured, const OutputList& outputs) {
+    const double seconds = shownSeconds(measured, outputs);
     ChartRow responses;
-    for (std::size_t c = 0; c < std::min(measured.response.channels.size(), kDrawnOutputs); ++c) {
+    for (const std::size_t c : outputs) {
+        if (c >= measured.response.channels.size()) continue;
         responses.push_back(
             [&measured, c, seconds](Canvas& canvas, Rect cell) { drawResponse(canvas, cell, measured, c, seconds); });
     }
-    ChartRow decay{[&measured, seconds](Canvas& canvas, Rect cell) { drawDecay(canvas, cell, measured, seconds); }};
-    return {responses, decay};
+    std::vector<ChartRow> rows = inRows(std::move(responses), kResponsesPerRow);
+    rows.push_back({[&measured, &outputs, seconds](Canvas& canvas, Rect cell) {
+        drawDecay(canvas, cell, measured, outputs, seconds);
+    }});
+    return rows;
 }
 
 }  // namespace plot

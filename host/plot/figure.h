@@ -47,6 +47,7 @@ struct Figure {
     std::optional<DecayMeasurement> decay;
     std::optional<DynamicsMeasurement> dynamics;
     std::vector<Spectrogram> spectrograms;  // one per output; empty without that view
+    std::vector<std::size_t> outputs;       // the outputs drawn, from 0: all of them unless chosen
 };
 
 struct MeasureSettings {
@@ -60,16 +61,17 @@ struct MeasureSettings {
 
 // Measures the instance as it stands (sample rate, program and parameters set,
 // mains on): each view starts from a fresh state. sampleRate is the rate the
-// instance was given.
+// instance was given; outputs those to draw, counted from 0 (none: all of them).
 Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<View>& views,
-                     const MeasureSettings& settings = {});
+                     const MeasureSettings& settings = {}, const std::vector<std::size_t>& outputs = {});
 
 // Writes the figure as a PNG image of kFigureWidth × kFigureHeight; throws
 // std::runtime_error when the file cannot be written.
 void drawFigure(const Figure& figure, const std::string& pngPath);
 
-// measureFigure with the given views (none: the views for the plug-in's unique ID), then drawFigure.
+// measureFigure with the given views (none: the views for the plug-in's unique ID), then drawFigure
+// of the given outputs, counted from 0 (none: every output).
 void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath,
-                const std::vector<View>& views = {});
+                const std::vector<View>& views = {}, const std::vector<std::size_t>& outputs = {});
 
 }  // namespace plot

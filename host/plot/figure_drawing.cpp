@@ -23,10 +23,10 @@ std::vector<ChartRow> rowsOf(const Figure& figure) {
             if (!row.empty()) rows.push_back(std::move(row));
         }
     };
-    if (figure.frequency) add(frequencyRows(*figure.frequency, figure.sampleRate));
-    if (figure.decay) add(decayRows(*figure.decay));
+    if (figure.frequency) add(frequencyRows(*figure.frequency, figure.outputs, figure.sampleRate));
+    if (figure.decay) add(decayRows(*figure.decay, figure.outputs));
     if (figure.dynamics) add(dynamicsRows(*figure.dynamics));
-    if (!figure.spectrograms.empty()) add(spectrogramRows(figure.spectrograms));
+    if (!figure.spectrograms.empty()) add(spectrogramRows(figure.spectrograms, figure.outputs));
     return rows;
 }
 
@@ -60,6 +60,19 @@ void drawSettings(Canvas& canvas, const Figure& figure, Rect column) {
 }
 
 }  // namespace
+
+std::vector<ChartRow> inRows(ChartRow drawings, std::size_t perRow) {
+    std::vector<ChartRow> rows;
+    if (drawings.empty()) return rows;
+    const std::size_t most = std::max<std::size_t>(perRow, 1);
+    const std::size_t count = (drawings.size() + most - 1) / most;
+    const std::size_t each = (drawings.size() + count - 1) / count;
+    for (std::size_t k = 0; k < drawings.size(); k += each) {
+        const auto from = drawings.begin() + static_cast<std::ptrdiff_t>(k);
+        rows.emplace_back(from, from + static_cast<std::ptrdiff_t>(std::min(each, drawings.size() - k)));
+    }
+    return rows;
+}
 
 std::string outputName(std::size_t channel, std::size_t outputs) {
     return outputs > 1 ? "output " + std::to_string(channel + 1) : "";

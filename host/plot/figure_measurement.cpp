@@ -37,10 +37,11 @@ DecayMeasurement measureDecay(host::Plugin& plugin, double sampleRate, const Mea
 }
 
 DynamicsMeasurement measureDynamics(host::Plugin& plugin, double sampleRate, const MeasureSettings& settings,
-                                    const std::vector<ParameterText>& parameters) {
+                                    const std::vector<ParameterText>& parameters,
+                                    const std::vector<std::size_t>& outputs) {
     DynamicsMeasurement measured;
-    measured.curve = measureStaticCurve(plugin, sampleRate, settings.staticCurve, settings.blockFrames);
-    measured.step = measureStepGain(plugin, sampleRate, stepAcross(measured.curve), settings.blockFrames);
+    measured.curve = measureStaticCurve(plugin, sampleRate, settings.staticCurve, settings.blockFrames, outputs);
+    measured.step = measureStepGain(plugin, sampleRate, stepAcross(measured.curve), settings.blockFrames, outputs);
     measured.thresholdDb = thresholdDb(parameters);
     return measured;
 }
@@ -48,11 +49,15 @@ DynamicsMeasurement measureDynamics(host::Plugin& plugin, double sampleRate, con
 }  // namespace
 
 Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<View>& views,
-                     const MeasureSettings& settings) {
+                     const MeasureSettings& settings, const std::vector<std::size_t>& outputs) {
     Figure figure;
     figure.title = titleOf(plugin, sampleRate);
     figure.sampleRate = sampleRate;
     figure.parameters = parameterTexts(plugin);
+    figure.outputs = outputs;
+    if (outputs.empty()) {
+        for (std::int32_t c = 0; c < plugin.numOutputs(); ++c) figure.outputs.push_back(static_cast<std::size_t>(c));
+    }
     for (View view : views) {
         switch (view) {
             case View::frequencyResponse:
@@ -62,7 +67,7 @@ Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<
                 figure.decay = measureDecay(plugin, sampleRate, settings);
                 break;
             case View::dynamics:
-                figure.dynamics = measureDynamics(plugin, sampleRate, settings, figure.parameters);
+                figure.dynamics = measureDynamics(plugin, sampleRate, settings, figure.parameters, figure.outputs);
                 break;
             case View::spectrogram:
                 figure.spectrograms = measureNoiseSpectrograms(plugin, sampleRate, settings.noiseSeconds,
@@ -74,8 +79,10 @@ Figure measureFigure(host::Plugin& plugin, double sampleRate, const std::vector<
     return figure;
 }
 
-void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath, const std::vector<View>& views) {
-    drawFigure(measureFigure(plugin, sampleRate, views.empty() ? viewsFor(plugin.uniqueId()) : views), pngPath);
+void plotPlugin(host::Plugin& plugin, double sampleRate, const std::string& pngPath, const std::vector<View>& views,
+                const std::vector<std::size_t>& outputs) {
+    drawFigure(measureFigure(plugin, sampleRate, views.empty() ? viewsFor(plugin.uniqueId()) : views, {}, outputs),
+               pngPath);
 }
 
 }  // namespace plot

@@ -37,7 +37,8 @@ Axis levelAxis(const FrequencyMeasurement& measured, double topHz) {
     return {std::max(low, -120.0), std::min(high, 60.0), "gain (dB)"};
 }
 
-void drawResponse(Canvas& canvas, Rect cell, const FrequencyMeasurement& measured, double sampleRate) {
+void drawResponse(Canvas& canvas, Rect cell, const FrequencyMeasurement& measured, const OutputList& outputs,
+                  double sampleRate) {
     const double topHz = topFrequency(sampleRate);
     Chart chart(canvas, cell, {kLowestHz, topHz, "frequency (Hz)", Scale::logarithmic}, levelAxis(measured, topHz),
                 "Magnitude response (from the impulse response)");
@@ -50,8 +51,8 @@ void drawResponse(Canvas& canvas, Rect cell, const FrequencyMeasurement& measure
     }
     std::vector<LegendEntry> legend;
     std::vector<double> hz, db;
-    const std::size_t drawn = std::min(measured.channels.size(), kDrawnOutputs);
-    for (std::size_t c = 0; c < drawn; ++c) {
+    for (const std::size_t c : outputs) {
+        if (c >= measured.channels.size()) continue;
         sampled(measured.channels[c], topHz, hz, db);
         chart.curve(hz, db, channelColour(c), 2.0);
         if (measured.channels.size() > 1) legend.push_back({outputName(c, measured.channels.size()), channelColour(c)});
@@ -64,8 +65,11 @@ void drawResponse(Canvas& canvas, Rect cell, const FrequencyMeasurement& measure
 
 double topFrequency(double sampleRate) { return std::min(20000.0, 0.5 * sampleRate); }
 
-std::vector<ChartRow> frequencyRows(const FrequencyMeasurement& measured, double sampleRate) {
-    return {{[&measured, sampleRate](Canvas& canvas, Rect cell) { drawResponse(canvas, cell, measured, sampleRate); }}};
+std::vector<ChartRow> frequencyRows(const FrequencyMeasurement& measured, const OutputList& outputs,
+                                    double sampleRate) {
+    return {{[&measured, &outputs, sampleRate](Canvas& canvas, Rect cell) {
+        drawResponse(canvas, cell, measured, outputs, sampleRate);
+    }}};
 }
 
 }  // namespace plot

@@ -15,6 +15,10 @@ constexpr double kLowestHz = 20.0;
 constexpr double kQuietDb = -48.0;
 constexpr double kLoudDb = 12.0;
 constexpr double kColourBarMargin = 64.0;
+// Narrower charts get a short title.
+constexpr double kFullTitleWidth = 700.0;
+// Spectrograms stacked one above the other, at most this many, more side by side.
+constexpr std::size_t kStacked = 4;
 
 double position(double db) { return std::clamp((db - kQuietDb) / (kLoudDb - kQuietDb), 0.0, 1.0); }
 
@@ -80,8 +84,10 @@ void drawSpectrogram(Canvas& canvas, Rect cell, const Spectrogram& s, std::size_
     const std::string output = outputName(c, outputs);
     Chart chart(canvas, cell, {0.0, std::max(seconds, 0.1), "time (s)"},
                 {kLowestHz, topHz, "frequency (Hz)", Scale::logarithmic},
-                "White noise through the plug-in" + (output.empty() ? "" : ", " + output) +
-                    " (level against the noise that went in)",
+                output.empty() || cell.width >= kFullTitleWidth
+                    ? "White noise through the plug-in" + (output.empty() ? "" : ", " + output) +
+                          " (level against the noise that went in)"
+                    : "White noise, " + output,
                 kColourBarMargin);
     paintLevels(chart, s, std::max(seconds, 0.1), topHz);
     drawColourBar(canvas, chart.plotArea());
@@ -89,14 +95,16 @@ void drawSpectrogram(Canvas& canvas, Rect cell, const Spectrogram& s, std::size_
 
 }  // namespace
 
-std::vector<ChartRow> spectrogramRows(const std::vector<Spectrogram>& measured) {
-    std::vector<ChartRow> rows;
-    for (std::size_t c = 0; c < std::min(measured.size(), kDrawnOutputs); ++c) {
-        rows.push_back({[&measured, c](Canvas& canvas, Rect cell) {
+std::vector<ChartRow> spectrogramRows(const std::vector<Spectrogram>& measured, const OutputList& outputs) {
+    ChartRow charts;
+    for (const std::size_t c : outputs) {
+        if (c >= measured.size()) continue;
+        charts.push_back([&measured, c](Canvas& canvas, Rect cell) {
             drawSpectrogram(canvas, cell, measured[c], c, measured.size());
-        }});
+        });
     }
-    return rows;
+    const std::size_t perRow = (charts.size() + kStacked - 1) / kStacked;
+    return inRows(std::move(charts), perRow);
 }
 
 }  // namespace plot

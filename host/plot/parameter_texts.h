@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "host/lib/plugin.h"
+#include "host/lib/plugin_text_encoding.h"
 
 namespace plot {
 
-// Texts trimmed of their padding blanks, in UTF-8 (plug-ins write Windows-1252).
+// Texts trimmed of their padding blanks, in UTF-8.
 struct ParameterText {
     std::string name;
     std::string display;
@@ -21,8 +22,9 @@ struct ParameterText {
 
 std::vector<ParameterText> parameterTexts(host::Plugin& plugin);
 
-// A plug-in's text as a plot shows it: without padding blanks, in UTF-8.
-std::string shownText(std::string_view text);
+// A plug-in's text as a plot shows it: without padding blanks, in UTF-8, as everywhere
+// in the host.
+using host::shownText;
 
 // The number a text shows when it is nothing but a number ("  1087.50"), read
 // the same in every locale.

@@ -9,8 +9,13 @@
 
 namespace plot {
 
+bool isListed(const std::vector<std::size_t>& outputs, std::int32_t output) {
+    const auto wanted = static_cast<std::size_t>(output);
+    return outputs.empty() || std::find(outputs.begin(), outputs.end(), wanted) != outputs.end();
+}
+
 std::vector<LevelPoint> measureStaticCurve(host::Plugin& plugin, double sampleRate, const StaticCurveSettings& settings,
-                                           std::int32_t blockFrames) {
+                                           std::int32_t blockFrames, const std::vector<std::size_t>& outputs) {
     const int period = tonePeriodFrames(sampleRate);
     const auto periods = [&](double seconds) {
         return static_cast<std::size_t>(std::max(1.0, std::ceil(seconds * sampleRate / period)));
@@ -27,6 +32,7 @@ std::vector<LevelPoint> measureStaticCurve(host::Plugin& plugin, double sampleRa
             runMono(plugin, steadyTone(frames, period, std::pow(10.0, level / 20.0)), blockFrames);
         LevelPoint point{level, kFloorDb, kFloorDb};
         for (std::int32_t c = 0; c < output.channels(); ++c) {
+            if (!isListed(outputs, c)) continue;
             const std::span<const float> end(output.channel(c).data() + (frames - measured), measured);
             point.outputPeakDb = std::max(point.outputPeakDb, peakDb(end));
             point.outputRmsDb = std::max(point.outputRmsDb, sineLevelDb(end));

@@ -26,8 +26,11 @@ struct LevelPoint {
 };
 
 // Each level starts from a fresh state (mains off and on). The output level is
-// that of the loudest output.
+// that of the loudest of the given outputs (counted from 0; none: all of them).
 std::vector<LevelPoint> measureStaticCurve(host::Plugin& plugin, double sampleRate, const StaticCurveSettings& settings,
-                                           std::int32_t blockFrames);
+                                           std::int32_t blockFrames, const std::vector<std::size_t>& outputs = {});
+
+// Whether an output is among those given (none: all are).
+bool isListed(const std::vector<std::size_t>& outputs, std::int32_t output);
 
 }  // namespace plot

@@ -50,7 +50,8 @@ StepSettings stepAcross(const std::vector<LevelPoint>& curve) {
     return step;
 }
 
-StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSettings& step, std::int32_t blockFrames) {
+StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSettings& step, std::int32_t blockFrames,
+                         const std::vector<std::size_t>& outputs) {
     const int period = tonePeriodFrames(sampleRate);
     const auto periods = [&](double seconds) {
         return static_cast<std::size_t>(std::max(1.0, std::ceil(seconds * sampleRate / period)));
@@ -75,6 +76,7 @@ StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSett
         const std::span<const float> in(input.data() + k * p, p);
         double out = 0.0;
         for (std::int32_t c = 0; c < output.channels(); ++c) {
+            if (!isListed(outputs, c)) continue;
             out = std::max(out, rms(std::span<const float>(output.channel(c).data() + k * p, p)));
         }
         gain.seconds.push_back((static_cast<double>(k * p) + 0.5 * period) / sampleRate - riseSeconds);

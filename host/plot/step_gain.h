@@ -37,7 +37,9 @@ struct StepGain {
     std::optional<double> releaseSeconds;
 };
 
-// From a fresh state (mains off and on).
-StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSettings& step, std::int32_t blockFrames);
+// From a fresh state (mains off and on), the gain of the loudest of the given
+// outputs (counted from 0; none: all of them).
+StepGain measureStepGain(host::Plugin& plugin, double sampleRate, const StepSettings& step, std::int32_t blockFrames,
+                         const std::vector<std::size_t>& outputs = {});
 
 }  // namespace plot

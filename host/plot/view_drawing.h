@@ -14,13 +14,18 @@ namespace plot {
 using ChartDrawing = std::function<void(Canvas&, Rect)>;
 using ChartRow = std::vector<ChartDrawing>;
 
-// Outputs beyond the first two are measured but not drawn.
-inline constexpr std::size_t kDrawnOutputs = 2;
+// `outputs` are the outputs to draw, counted from 0; those the measurement
+// does not hold are left out.
+using OutputList = std::vector<std::size_t>;
 
-std::vector<ChartRow> frequencyRows(const FrequencyMeasurement& measured, double sampleRate);
-std::vector<ChartRow> decayRows(const DecayMeasurement& measured);
+std::vector<ChartRow> frequencyRows(const FrequencyMeasurement& measured, const OutputList& outputs,
+                                    double sampleRate);
+std::vector<ChartRow> decayRows(const DecayMeasurement& measured, const OutputList& outputs);
 std::vector<ChartRow> dynamicsRows(const DynamicsMeasurement& measured);
-std::vector<ChartRow> spectrogramRows(const std::vector<Spectrogram>& measured);
+std::vector<ChartRow> spectrogramRows(const std::vector<Spectrogram>& measured, const OutputList& outputs);
+
+// The drawings laid out in rows of at most `perRow`, as evenly as they go.
+std::vector<ChartRow> inRows(ChartRow drawings, std::size_t perRow);
 
 // "output 1", or "" for a plug-in with a single output.
 std::string outputName(std::size_t channel, std::size_t outputs);

@@ -193,7 +193,7 @@ TEST(Render, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--program", "--param", "--block", "--tail", "--replacing", "--accumulate", "--mix",
                                "--format", "--bits", "--dither", "--timeout", "--strict", "--overwrite", "--quiet",
-                               "longest delay"}) {
+                               "--then", "--channels", "--sidechain", "longest delay"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Outcome version = runOpfx({"--version"});

@@ -43,6 +43,8 @@ TEST(ParameterTexts, ShownTextsAreTrimmedUtf8) {
     EXPECT_EQ(plot::shownText("  \x80 5 "), "\xE2\x82\xAC 5");
     EXPECT_EQ(plot::shownText("\x81"), "\xEF\xBF\xBD");  // no character there in the code page
     EXPECT_EQ(plot::shownText("      "), "");
+    // A text that is UTF-8 already stays as it is, as in every table of the host.
+    EXPECT_EQ(plot::shownText(" 21 \xC2\xB0" "C "), "21 \xC2\xB0" "C");
 }
 
 TEST(ParameterTexts, BandsComeFromHertzUnitsAndFromNumericLabels) {

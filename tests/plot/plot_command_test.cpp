@@ -47,6 +47,9 @@ TEST(PlotCommand, RefusesWhatItCannotDoWithOneLineAndTheToolsExitStatus) {
         {{"plot", gate, folder / "gate.png", "--program", "32"}, 1},
         {{"plot", gate, folder / "gate.png", "--rate", "0"}, 1},
         {{"plot", gate, folder / "gate.png", "--view", "wave"}, 1},
+        {{"plot", gate, folder / "gate.png", "--outputs", "3"}, 1},  // the gate has two
+        {{"plot", gate, folder / "gate.png", "--outputs", "0"}, 1},
+        {{"plot", gate, folder / "gate.png", "--outputs", "1,x"}, 1},
         {{"plot", folder / "absent.so", folder / "gate.png"}, 1},
         {{"plot", gate, folder / "no-such-folder/gate.png"}, 2},
         // NaN and infinity in every block: a measurement that cannot be drawn
@@ -73,6 +76,38 @@ TEST(PlotCommand, ViewsChosenByNameForAnyPlugin) {
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_TRUE(plot_testing::readImage(folder / "chosen.png").valid);
     EXPECT_NE(cli_test::fileBytes(folder / "chosen.png"), cli_test::fileBytes(folder / "suited.png"));
+}
+
+// Every output is drawn unless --outputs picks some.
+TEST(PlotCommand, OutputsPicksWhichAreDrawn) {
+    TempFolder folder;
+    const std::string stereo = testing_support::testPluginPath("cli_faulty");
+    const auto plotted = [&](const std::string& name, std::vector<std::string> more) {
+        std::vector<std::string> args{"plot", stereo, folder / name, "--quiet"};
+        args.insert(args.end(), {"--view", "response", "--view", "decay"});
+        args.insert(args.end(), more.begin(), more.end());
+        const Outcome run = runOpfx(args);
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        return cli_test::fileBytes(folder / name);
+    };
+    const std::string every = plotted("every.png", {});
+    EXPECT_EQ(plotted("both.png", {"--outputs", "1,2"}), every);
+    const std::string second = plotted("second.png", {"--outputs", "2"});
+    EXPECT_NE(second, every);
+    EXPECT_NE(plotted("first.png", {"--outputs", "1"}), second);
+}
+
+// A Debian crossover with 18 outputs (lsp-plugins-vst): all of them fit on the page.
+TEST(PlotCommand, EighteenOutputsOfADebianCrossoverAreDrawn) {
+    const std::string crossover = "/usr/lib/vst/lsp-plugins/crossover-stereo.so";
+    if (!fs::exists(crossover))
+        GTEST_SKIP() << "Debian package lsp-plugins-vst is not installed (no " << crossover << ")";
+    TempFolder folder;
+    const Outcome run = runOpfx({"plot", crossover, folder / "crossover.png", "--view", "response", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const plot_testing::ImageFacts facts = plot_testing::readImage(folder / "crossover.png");
+    EXPECT_TRUE(facts.valid);
+    EXPECT_GT(facts.colouredPixels, 500u);
 }
 
 TEST(PlotCommand, TheDemoWritesAPlotBesideEachPluginsAudio) {

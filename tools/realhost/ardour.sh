@@ -34,13 +34,24 @@ ardour_stage() {
 	XML
 }
 
+# ardour_stage_lv2 DIR BUNDLE: a private Ardour set-up in DIR whose only plug-in is a
+# copy of the LV2 BUNDLE folder.
+ardour_stage_lv2() {
+	local dir=$1
+	ardour_stage "$dir" /dev/null none
+	rm -f "$STAGED"
+	mkdir -p "$dir/lv2"
+	cp -r "$2" "$dir/lv2/"
+}
+
 # ardour_in DIR COMMAND...: runs COMMAND with DIR's private Ardour environment
-# (no system LADSPA or LV2 plug-ins either: halves Ardour's start-up).
+# (no system LADSPA or LV2 plug-ins either: halves Ardour's start-up; LV2 plug-ins
+# only from DIR/lv2, where ardour_stage_lv2 puts them).
 ardour_in() {
 	local dir=$1
 	shift
 	env -u VST_PATH -u LXVST_PLUGINS -u VST_PLUGINS XDG_CACHE_HOME="$dir/cache" XDG_CONFIG_HOME="$dir/config" \
-		LXVST_PATH="$dir/plugins" LADSPA_PATH="$dir/none" LV2_PATH="$dir/none" \
+		LXVST_PATH="$dir/plugins" LADSPA_PATH="$dir/none" LV2_PATH="$dir/lv2" \
 		LD_LIBRARY_PATH="$ARDOUR_LIBDIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" stdbuf -oL -eL "$@"
 }
 

@@ -5,7 +5,9 @@
 # system install) and that Ardour, given that folder, lists each of them,
 # except a plug-in whose unique ID an earlier one already has: Ardour ignores
 # the second of two plug-ins with the same ID anywhere on its search path,
-# and it refuses plug-ins that do not announce processReplacing.
+# and it refuses plug-ins that do not announce processReplacing. The LV2
+# bundles, when built, land together in one LV2 folder (~/.lv2, or
+# <prefix>/lib/lv2), in which Ardour, and lv2ls when installed, list every one.
 # Prints one line: PASS|FAIL install: <detail>.
 set -u
 build=$1 work=$2
@@ -19,7 +21,7 @@ if ! DESTDIR=$dir/root cmake --install "$build" >"$dir/install.log" 2>&1; then
 	echo "FAIL install: cmake --install fails: $(grep -m 2 -i error "$dir/install.log" | tr '\n' ' ')"
 	exit 0
 fi
-folders=$(find "$dir/root" -name '*.so' -printf '%h\n' | sort -u)
+folders=$(find "$dir/root" -name '*.so' -not -path '*.lv2/*' -printf '%h\n' | sort -u)
 built=$(cd "$build/plugins" && ls *.so | sort)
 if [ "$(printf '%s\n' "$folders" | wc -l)" != 1 ] || [ -z "$folders" ]; then
 	echo "FAIL install: the plug-ins land in $(printf '%s\n' "$folders" | wc -l) folders: $(echo $folders)"
@@ -31,6 +33,30 @@ if [ "$installed" != "$built" ]; then
 	exit 0
 fi
 where=${folders#"$dir/root"}
+
+lv2_note=
+if [ -d "$build/lv2" ]; then
+	bundles=$(cd "$build/lv2" && ls -d *.lv2 | sort)
+	lv2_folders=$(find "$dir/root" -name '?*.lv2' -type d -printf '%h\n' | sort -u)
+	if [ "$(printf '%s\n' "$lv2_folders" | wc -l)" != 1 ] || [ -z "$lv2_folders" ]; then
+		echo "FAIL install: the LV2 bundles land in $(printf '%s\n' "$lv2_folders" | grep -c .) folders: $(echo $lv2_folders)"
+		exit 0
+	fi
+	if [ "$(cd "$lv2_folders" && ls -d *.lv2 | sort)" != "$bundles" ]; then
+		echo "FAIL install: installed the LV2 bundles $(cd "$lv2_folders" && echo *.lv2), built $(echo $bundles)"
+		exit 0
+	fi
+	lv2_note="; $(printf '%s\n' "$bundles" | wc -l) LV2 bundles in ${lv2_folders#"$dir/root"}"
+	ln -s "$lv2_folders" "$dir/lv2"  # Ardour's LV2 path in this set-up (ardour_in)
+	if command -v lv2ls >/dev/null; then
+		found=$(LV2_PATH=$lv2_folders lv2ls | grep -c '^urn:opfx:')
+		if [ "$found" != "$(printf '%s\n' "$bundles" | wc -l)" ]; then
+			echo "FAIL install: lv2ls lists $found of the $(printf '%s\n' "$bundles" | wc -l) LV2 bundles"
+			exit 0
+		fi
+		lv2_note="$lv2_note, which lv2ls lists"
+	fi
+fi
 
 # Which plug-ins Ardour should list: the first of each unique ID in file-name order.
 expected=() ignored=() refused=() owners=" "
@@ -56,6 +82,9 @@ if ! grep -q '^LIST: DONE' "$dir/list.log"; then
 	echo "FAIL install: Ardour could not list its plug-ins: $(tail -n 3 "$dir/list.log" | tr '\n' ' ')"
 elif [ "$listed" != "$(printf '%s\n' "${expected[@]}" | sort)" ]; then
 	echo "FAIL install: in $where Ardour lists $(echo $listed | sed "s|$folders/||g"), expected $(printf '%s\n' "${expected[@]}" | sed "s|$folders/||g" | tr '\n' ' ')"
+elif [ -n "$lv2_note" ] && [ "$(grep -c '^LV2 urn:opfx:' "$dir/list.log")" != "$(printf '%s\n' "$bundles" | wc -l)" ]; then
+	echo "FAIL install: Ardour lists $(grep -c '^LV2 urn:opfx:' "$dir/list.log") of the $(printf '%s\n' "$bundles" | wc -l) LV2 bundles"
 else
-	echo "PASS install: $(printf '%s\n' "$installed" | wc -l) plug-ins in $where; Ardour lists ${#expected[@]}${ignored:+ and ignores ${ignored[*]}}${refused:+; without processReplacing it refuses ${refused[*]}}"
+	lv2_note=${lv2_note:+$lv2_note, all listed by Ardour}
+	echo "PASS install: $(printf '%s\n' "$installed" | wc -l) plug-ins in $where; Ardour lists ${#expected[@]}${ignored:+ and ignores ${ignored[*]}}${refused:+; without processReplacing it refuses ${refused[*]}}$lv2_note"
 fi

@@ -9,7 +9,8 @@
 #             record, and these are the deliverable's own (its entry in the
 #             build's catalogue, BUILD/catalogue/catalogue.txt); without the flag Ardour
 #             will not use the plug-in, so the renders are skipped;
-#   <case>    Ardour renders the test material through it (default program on
+#   <case>    Ardour offers every parameter for automation and renders the test
+#             material through it (default program on
 #             a stereo and a mono track and at 48 kHz; every parameter low,
 #             high and mixed) and our host library, replaying Ardour's calls
 #             in Ardour's blocks and in blocks of 61 frames, gives the same
@@ -19,7 +20,11 @@
 #   qtractor  Qtractor's scanner (when installed) reads the same ID, channels
 #             and parameter count;
 #   direct    the plug-in rendered by Ardour without the call recorder in front
-#             gives exactly what it gave with it.
+#             gives exactly what it gave with it;
+#   lv2-<case>  the deliverable's LV2 bundle (BUILD/lv2/<plug-in>.lv2, when built)
+#             in Ardour: every control automatable there, and its render of the
+#             default program (stereo track at 44.1 and 48 kHz) equal to `opfx
+#             render` of the VST library after the pre-roll of the VST case.
 set -u
 plugin=$1 build=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -89,9 +94,10 @@ fi
 
 # ---- renders
 if [ $replacing = 0 ]; then
-	say SKIP "renders: Ardour uses only plug-ins that announce processReplacing (configure with -DOPFX_ANNOUNCE_REPLACING=ON)"
+	say SKIP "renders: Ardour uses only plug-ins that announce processReplacing (configure with -DOPFX_CURRENT_HOSTS=ON)"
 	exit 0
 fi
+declare -A reports  # what the replay of each passed case reported (pre-roll, wiring)
 values() { # low|high|mixed -> INDEX=VALUE for every parameter
 	awk -v n="$params" -v kind="$1" 'BEGIN {
 		for (i = 0; i < n; i++) {
@@ -126,6 +132,9 @@ render() {
 	local count
 	count=$(sed -n 's/^PARAMS //p' "$dir/session.log")
 	[ "$count" = "$params" ] || { say FAIL "$case: Ardour lists $count parameters, the record has $params"; return 1; }
+	# Only the current-hosts build announces processReplacing; it also says every parameter can be automated.
+	count=$(sed -n 's/^AUTOMATABLE //p' "$dir/session.log")
+	[ "$count" = "$params" ] || { say FAIL "$case: Ardour offers $count of the $params parameters for automation"; return 1; }
 	read -r _ _ got_frames ARDOUR_PEAK < <("$replay" info "$dir/ardour.wav")
 	[ "$got_frames" = $((frames + tail)) ] || { say FAIL "$case: Ardour exported $got_frames frames, not $((frames + tail))"; return 1; }
 }
@@ -148,6 +157,7 @@ compare() {
 		blocks="${blocks:+$blocks, }$(printf '%s\n' "$diff" | sed -n 's/^peak difference: \([^ ]*\).*/\1/p')${block:+ in blocks of $block}"
 	done
 	say PASS "$case: $replayed; Ardour's peak $ARDOUR_PEAK; peak difference $blocks"
+	reports[$case]=$replayed
 	compare_cli "$case" "$rate" "$channels" "$replayed" "$@" && tidy "$case" ardour.wav
 }
 
@@ -200,6 +210,54 @@ for try in 1 2 3; do
 	fi
 	[ $try = 3 ] && say FAIL "direct: Ardour's render without the recorder differs: $(printf '%s\n' "$diff" | tr '\n' ';')"
 done
+
+# lv2 CASE RATE: the LV2 bundle rendered by Ardour as the VST case CASE was, against
+# `opfx render` of the VST library after that case's pre-roll. Ardour's pre-roll and
+# export now and then run a few frames longer or shorter than in the VST case, so the
+# render is held against the pre-roll and export offset of that case, and against the
+# other splits seen between the two (export offsets of 0 or 16 frames), and tried again.
+lv2() {
+	local vst_case=$1 rate=$2 case=lv2-$1 dir=$out/lv2-$1 bundle=$build/lv2/$name.lv2 count automatable try result
+	local pre off alignments=() candidate
+	[ -n "${reports[$vst_case]:-}" ] || { say SKIP "$case: no pre-roll, the VST case $vst_case did not pass"; return; }
+	pre=$(printf '%s\n' "${reports[$vst_case]}" | sed -n 's/^pre-roll \([0-9]*\) frames.*/\1/p')
+	off=$(printf '%s\n' "${reports[$vst_case]}" | sed -n "s/.*export is \(-*[0-9]*\) frames off.*/\1/p")
+	off=${off:-0}
+	for candidate in "$pre $off" "$((pre + off)) 0" "$((pre + off - 16)) 16" "$pre 0" "$pre 16"; do
+		alignments+=("pre-roll ${candidate% *} frames; Ardour's export is ${candidate#* } frames off")
+	done
+	mkdir -p "$dir"
+	"$replay" signal "$dir/in.wav" "$rate" 2 "$seconds" || { say FAIL "$case: no test material"; return; }
+	ardour_stage_lv2 "$dir" "$bundle"
+	read -r _ _ frames _ < <("$replay" info "$dir/in.wav")
+	tail=$(awk -v r="$rate" -v s="$tail_seconds" 'BEGIN { printf "%d", r * s }')
+	for try in 1 2 3; do
+		if ! ardour_render "$dir" "lv2:urn:opfx:$name" "$dir/in.wav" "$dir/ardour.wav" "$rate" 2 "$frames" "$tail"; then
+			say FAIL "$case: Ardour could not render it: $(grep -h -E 'SESSION: FAIL|rror|egmentation' "$dir/session.log" "$dir/export.log" 2>/dev/null | head -n 3 | tr '\n' ' ')"
+			return
+		fi
+		if [ $try = 1 ]; then
+			count=$(sed -n 's/^PARAMS //p' "$dir/session.log")
+			automatable=$(sed -n 's/^AUTOMATABLE //p' "$dir/session.log")
+			if [ "$count" != "$params" ] || [ "$automatable" != "$params" ]; then
+				say FAIL "$case: Ardour lists $count controls, $automatable of them automatable; the plug-in has $params parameters"
+				return
+			fi
+			say PASS "$case: Ardour lists all $params controls, every one automatable"
+		fi
+		for candidate in "${alignments[@]}"; do
+			result=$(compare_cli "$case" "$rate" 2 "$candidate")
+			case $result in PASS*) break 2 ;; esac
+		done
+	done
+	echo "$result"
+	case $result in PASS*) tidy "$case" ;; esac
+}
+
+if [ -d "$build/lv2/$name.lv2" ]; then
+	lv2 default 44100
+	lv2 default-48k 48000
+fi
 for case in "$out"/*/; do
 	[ -e "$case/in.wav" ] || rm -f "$case/ardour.wav"  # tidied, so passed
 done

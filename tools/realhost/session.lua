@@ -3,7 +3,10 @@
 --   region(WAV) -> track (WAV's channels, strict I/O off) -> plug-in
 --   -> panner bypassed -> master bus (as many channels as the track's outputs)
 -- arg: DIR NAME WAV RATE CHANNELS FRAMES TAIL_FRAMES UNIQUE_ID [INDEX=VALUE ...]
--- Prints "CONFIG: ...", "PARAMS n", and "SESSION: OK" last; on failure "SESSION: FAIL reason".
+-- UNIQUE_ID is a VST plug-in's unique ID, or lv2:URI for an LV2 plug-in (whose VALUEs are
+-- then in the port's own units).
+-- Prints "CONFIG: ...", "PARAMS n", "AUTOMATABLE n" (how many of the parameters Ardour
+-- offers to automate) and "SESSION: OK" last; on failure "SESSION: FAIL reason".
 -- Ardour's Lua API cannot import audio, so the region, its sources and the
 -- session range are written into the saved session file (Ardour 7 format,
 -- times in superclock ticks, the file referenced in place).
@@ -23,20 +26,30 @@ if not backend or backend:isnil() then fail("no dummy audio backend") end
 backend:set_device_name("Silence")
 if not create_session(dir, name, rate) then fail("cannot create a session at " .. rate .. " Hz") end
 
+local kind, wanted = ARDOUR.PluginType.LXVST, uid
+if uid:match("^lv2:") then kind, wanted = ARDOUR.PluginType.LV2, uid:sub(5) end
 local info = nil
 for p in ARDOUR.LuaAPI.list_plugins():iter() do
-	if p.type == ARDOUR.PluginType.LXVST and p.unique_id == uid then info = p end
+	if p.type == kind and p.unique_id == wanted then info = p end
 end
-if not info then fail("unique ID " .. uid .. " is not in Ardour's plug-in list (refused at scan)") end
+if not info then fail("unique ID " .. wanted .. " is not in Ardour's plug-in list (refused at scan)") end
 
 local track = Session:new_audio_track(channels, channels, nil, 1, "In",
 	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
 track:set_strict_io(false)
-local proc = ARDOUR.LuaAPI.new_plugin(Session, info.unique_id, ARDOUR.PluginType.LXVST, "")
+local proc = ARDOUR.LuaAPI.new_plugin(Session, info.unique_id, kind, "")
 if proc:isnil() then fail("Ardour cannot instantiate the plug-in") end
 if track:add_processor_by_index(proc, 0, nil, true) ~= 0 then fail("Ardour refuses the plug-in on a " .. channels .. "-channel track") end
 local insert = proc:to_insert()
-print("PARAMS " .. insert:plugin(0):parameter_count())
+local plugin = insert:plugin(0)
+local inputs, automatable = 0, 0
+for i = 0, plugin:parameter_count() - 1 do
+	if plugin:parameter_is_input(i) and plugin:parameter_is_control(i) then inputs = inputs + 1 end
+end
+-- Ardour leaves out of this set the controls it marks as not automatable.
+for _ in insert:to_automatable():all_automatable_params():iter() do automatable = automatable + 1 end
+print("PARAMS " .. inputs)
+print("AUTOMATABLE " .. automatable)
 for k = 9, #arg do
 	local index, value = arg[k]:match("^(%d+)=(.+)$")
 	if not ARDOUR.LuaAPI.set_processor_param(proc, tonumber(index), tonumber(value)) then fail("cannot set " .. arg[k]) end
