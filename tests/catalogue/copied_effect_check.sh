@@ -18,10 +18,12 @@ build=$work/build
 
 fail() { echo "copied effect: $*" >&2; exit 1; }
 
-# The tree as git sees it (tracked and new files, nothing ignored such as build folders).
+# The tree as it stands, as git sees it: tracked and new files that exist, nothing ignored
+# such as build folders.
 mkdir -p "$tree"
 (cd "$source_tree" && git ls-files -z --cached --others --exclude-standard |
-  xargs -0 cp --parents -t "$tree" 2>/dev/null) || fail "could not copy the source tree"
+  while IFS= read -r -d '' file; do [[ -f $file ]] && printf '%s\0' "$file"; done |
+  xargs -0 cp --parents -t "$tree") || fail "could not copy the source tree"
 
 copy=$tree/effects/copychorus
 cp -r "$tree/effects/simplechorus" "$copy"
