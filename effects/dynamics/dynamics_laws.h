@@ -12,22 +12,19 @@ namespace dynamics {
 // A law from a normalised value to the setting it stands for.
 using Law = float (*)(float v);
 
-// scale·v² + floor, scale·v³ + floor and scale·(1 − v)³ + floor: the threshold and
-// ratio laws.
-template <float scale, float floor>
-float squareLaw(float v) {
+// scale·v² + floor, scale·v³ + floor and scale·(1 − v)³ + floor: the shapes of the
+// threshold and ratio laws, each effect naming its own constants.
+inline float squareLaw(float v, float scale, float floor) {
     const double x = v;
     return static_cast<float>(scale * (x * x) + floor);
 }
 
-template <float scale, float floor>
-float cubeLaw(float v) {
+inline float cubeLaw(float v, float scale, float floor) {
     const double x = v;
     return static_cast<float>(scale * (x * x * x) + floor);
 }
 
-template <float scale, float floor>
-float fallingCubeLaw(float v) {
+inline float fallingCubeLaw(float v, float scale, float floor) {
     const double x = 1.0 - v;
     return static_cast<float>(scale * (x * x * x) + floor);
 }

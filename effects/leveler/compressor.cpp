@@ -27,13 +27,16 @@ float releaseCoeffOf(float v) {
     return static_cast<float>(0.999f + span * static_cast<double>(v));
 }
 
+// 0.9999·v³ + 0.0001, linear amplitude 0.0001 to 1.0.
+float thresholdOf(float v) { return dynamics::cubeLaw(v, 0.9999f, 0.0001f); }
+// Output dB per input dB above the threshold: 0.95·(1 − v)³ + 0.05, 1.0 down to 0.05.
+float ratioOf(float v) { return dynamics::fallingCubeLaw(v, 0.95f, 0.05f); }
+
 struct CompressorLaws {
     static constexpr dynamics::Law attack = attackCoeffOf;
     static constexpr dynamics::Law release = releaseCoeffOf;
-    // 0.9999·v³ + 0.0001, linear amplitude 0.0001 to 1.0.
-    static constexpr dynamics::Law threshold = dynamics::cubeLaw<0.9999f, 0.0001f>;
-    // Output dB per input dB above the threshold: 0.95·(1 − v)³ + 0.05, 1.0 down to 0.05.
-    static constexpr dynamics::Law ratio = dynamics::fallingCubeLaw<0.95f, 0.05f>;
+    static constexpr dynamics::Law threshold = thresholdOf;
+    static constexpr dynamics::Law ratio = ratioOf;
 };
 
 using dynamics::Setting;

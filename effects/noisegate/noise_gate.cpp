@@ -5,11 +5,14 @@
 
 namespace {
 
+// 0.4999·v³ + 0.0001, linear amplitude 0.0001 to 0.5.
+float thresholdOf(float v) { return dynamics::cubeLaw(v, 0.4999f, 0.0001f); }
+// 97·(1 − v)³ + 3, from 100 at v = 0 to 3 at v = 1.
+float ratioOf(float v) { return dynamics::fallingCubeLaw(v, 97.0f, 3.0f); }
+
 struct GateLaws : dynamics::SmoothingLaws {
-    // 0.4999·v³ + 0.0001, linear amplitude 0.0001 to 0.5.
-    static constexpr dynamics::Law threshold = dynamics::cubeLaw<0.4999f, 0.0001f>;
-    // 97·(1 − v)³ + 3, from 100 at v = 0 to 3 at v = 1.
-    static constexpr dynamics::Law ratio = dynamics::fallingCubeLaw<97.0f, 3.0f>;
+    static constexpr dynamics::Law threshold = thresholdOf;
+    static constexpr dynamics::Law ratio = ratioOf;
 };
 
 using dynamics::Setting;

@@ -5,11 +5,14 @@
 
 namespace {
 
+// 0.9999·v² + 0.0001, linear amplitude 0.0001 to 1.0.
+float thresholdOf(float v) { return dynamics::squareLaw(v, 0.9999f, 0.0001f); }
+// 3.95·(1 − v)³ + 0.05, from 4.0 (expander) at v = 0 to 0.05 (20:1) at v = 1.
+float ratioOf(float v) { return dynamics::fallingCubeLaw(v, 3.95f, 0.05f); }
+
 struct LimiterLaws : dynamics::SmoothingLaws {
-    // 0.9999·v² + 0.0001, linear amplitude 0.0001 to 1.0.
-    static constexpr dynamics::Law threshold = dynamics::squareLaw<0.9999f, 0.0001f>;
-    // 3.95·(1 − v)³ + 0.05, from 4.0 (expander) at v = 0 to 0.05 (20:1) at v = 1.
-    static constexpr dynamics::Law ratio = dynamics::fallingCubeLaw<3.95f, 0.05f>;
+    static constexpr dynamics::Law threshold = thresholdOf;
+    static constexpr dynamics::Law ratio = ratioOf;
 };
 
 using dynamics::Setting;
