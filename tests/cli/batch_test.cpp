@@ -52,7 +52,7 @@ TEST(Batch, EqualsSingleRendersKeepsFolderPathsAndSurvivesACorruptInput) {
         std::vector<std::string> single{"render", kProbe, folder / input, alone, "--quiet"};
         single.insert(single.end(), settings.begin(), settings.end());
         ASSERT_EQ(runOpfx(single).status, 0) << input;
-        EXPECT_EQ(fileBytes(folder / output), fileBytes(alone)) << input << " as a render of its own gives it";
+        EXPECT_TRUE(sameAudio(folder / output, alone)) << input << " as a render of its own gives it";
         fs::remove(alone);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -154,6 +155,20 @@ Audio readAudio(const std::string& path) {
             audio.samples.at(c, frame) = interleaved[static_cast<std::size_t>(frame * info.channels + c)];
     }
     return audio;
+}
+
+bool sameAudio(const std::string& a, const std::string& b) {
+    const Audio first = readAudio(a);
+    const Audio second = readAudio(b);
+    if (first.format != second.format || first.sampleRate != second.sampleRate ||
+        first.samples.channels() != second.samples.channels() || first.samples.frames() != second.samples.frames())
+        return false;
+    for (std::int32_t c = 0; c < first.samples.channels(); ++c) {
+        const std::vector<float>& x = first.samples.channel(c);
+        const std::vector<float>& y = second.samples.channel(c);
+        if (std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) != 0) return false;
+    }
+    return true;
 }
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }

@@ -81,6 +81,11 @@ constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 void writeAudio(const std::string& path, const host::AudioBuffers& samples, int sampleRate, int format = kFloatWav);
 Audio readAudio(const std::string& path);
 
+// Whether two audio files hold the same format, rate, channels and samples, bit for bit.
+// Their bytes may still differ: floating-point WAV files carry the time they were
+// written in their peak chunk.
+bool sameAudio(const std::string& a, const std::string& b);
+
 int lineCount(const std::string& text);
 
 // Paths of built plug-ins.

@@ -155,7 +155,7 @@ TEST(DisplayValues, RenderNotesTheChoiceAndGivesWhatTheBareValueGives) {
     const Outcome bare = runOpfx(
         {"render", plugin("peaklimiter"), folder / "in.wav", folder / "bare.wav", "-p", std::string("2=") + value});
     ASSERT_EQ(bare.status, 0) << bare.err;
-    EXPECT_EQ(fileBytes(folder / "units.wav"), fileBytes(folder / "bare.wav"));
+    EXPECT_TRUE(sameAudio(folder / "units.wav", folder / "bare.wav"));
 }
 
 // The dynamics work their times out from the sample rate: a time is found at
