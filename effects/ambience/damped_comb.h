@@ -12,6 +12,9 @@
 // inputs. A loop signal at or below 1e-8 is fed back as exact silence and clears
 // the filters, so a dying tail never turns denormal.
 //
+// A LoopState is the loop's state and settings as plain values, for a bank that
+// runs several combs side by side with the same arithmetic as addChunk.
+//
 // reserveLoop sets aside room in the loop delay, at the current rate, for every
 // loop time up to the one given, so that setting one moves no memory.
 #pragma once
@@ -65,6 +68,28 @@ public:
         differenceFilter = difference;
         sumFilter = sum;
         lastOutput = last;
+    }
+
+    struct LoopState {
+        DelayLine::BlockState line;
+        float feedback;
+        float highDamp;
+        float lowDamp;
+        float lastOutput;
+        float differenceInput;  // the previous inputs of the two filters
+        float sumInput;
+    };
+
+    LoopState beginLoop() const {
+        return {delay.beginBlock(), feedback, sumFilter.getCoefficient(), differenceFilter.getCoefficient(),
+                lastOutput, differenceFilter.getPreviousInput(), sumFilter.getPreviousInput()};
+    }
+    // Takes back the positions and the signal state; the settings stay as they are.
+    void endLoop(const LoopState& state) {
+        delay.endBlock(state.line);
+        lastOutput = state.lastOutput;
+        differenceFilter.setPreviousInput(state.differenceInput);
+        sumFilter.setPreviousInput(state.sumInput);
     }
 
 private:

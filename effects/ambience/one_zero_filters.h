@@ -12,7 +12,11 @@ class OneZeroFilter : public OpAudioPart {
 public:
     void clear() final { previousInput = 0.0f; }
     void setCoefficient(float k) { coefficient = k; }
+    float getCoefficient() const { return coefficient; }
     bool holdsFiniteState() const { return allFinite(previousInput); }
+    // The previous input, for a loop that runs the filter on its own and hands it back.
+    float getPreviousInput() const { return previousInput; }
+    void setPreviousInput(float x) { previousInput = x; }
 
 protected:
     float previousInput = 0.0f;

@@ -130,7 +130,7 @@ void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
     float* right = outputs[1];
 
     // The block runs in chunks, each stage through a whole chunk at a time with its state
-    // in locals: the input filter and early reflections, each comb, then the swirl and the
+    // in locals: the input filter and early reflections, the combs, then the swirl and the
     // two output all-passes. Every frame still sees the same operations in the same order.
     for (std::int32_t start = 0; start < sampleFrames; start += kChunkFrames) {
         const int frames = std::min(kChunkFrames, sampleFrames - start);
@@ -157,8 +157,7 @@ void ReverbEffect::run(float** inputs, float** outputs, std::int32_t sampleFrame
         inputFilter.endBlock(filter);
         for (int k = 0; k < kTapCount; ++k) earlyTaps[k].endBlock(taps[k]);
 
-        for (int i = 0; i < kCombCount / 2; ++i) combs[i].addChunk(excitation.data(), sumA.data(), frames);
-        for (int i = kCombCount / 2; i < kCombCount; ++i) combs[i].addChunk(excitation.data(), sumB.data(), frames);
+        addCombBank(combs, combLanes, excitation.data(), sumA.data(), sumB.data(), frames);
 
         std::array<float, kChunkFrames> swirled;
         InterpolatingDelayLine::BlockState sweep = swirlDelay.beginBlock();

@@ -19,6 +19,8 @@
 #include "dsp/delay_line.h"
 #include "dsp/one_pole_filter.h"
 #include "dsp/wave_lfo.h"
+#include "effects/ambience/comb_bank.h"
+#include "effects/ambience/comb_lanes.h"
 #include "effects/ambience/damped_comb.h"
 #include "effects/ambience/diffusion_allpass.h"
 #include "effects/ambience/reverb_parameters.h"
@@ -49,7 +51,10 @@ private:
     float swirl = 0.0f;
     float density = 0.0f;
 
-    std::array<DampedComb, reverb::kCombCount> combs;
+    static_assert(reverb::kCombCount == kCombLanes);
+    CombBank combs;
+    // The build of the comb lanes this instance runs, picked when it is created.
+    const CombLanesRun combLanes = chosenCombLanes();
     DiffusionAllpass allpassLeft;
     DiffusionAllpass allpassRight;
     InterpolatingDelayLine swirlDelay;

@@ -12,17 +12,24 @@
 #include <cstdint>
 
 #include "dsp/silence.h"
+#include "dsp/vector_variant.h"
 #include "dsp/wave_lfo.h"
 #include "effects/chorus_common/chorus_voice.h"
 #include "effects/chorus_common/stereo_mix.h"
 #include "effects/chorus_common/sweep_chunk.h"
 #include "effects/chorus_common/two_voice_parameters.h"
 #include "effects/chorus_common/voice_pair_effect.h"
+#include "effects/chorus_common/voice_pair_lanes.h"
 #include "effects/common/control_laws.h"
 #include "effects/common/lost_state.h"
 #include "framework/output_mode.h"
 
 namespace chorus {
+
+// A near-silence rule that runs the voice on zero (the low-pass decays on zero, the line stores
+// zero), as the voices' lanes do (voice_pair_lanes.h).
+template <typename NearSilence>
+concept RunsVoiceOnZero = NearSilence::kRunsVoiceOnZero;
 
 template <typename Program, int FullScaleDelayMs, typename NearSilence>
 class TwoVoiceEffect : public OneLoopEffect<TwoVoiceEffect<Program, FullScaleDelayMs, NearSilence>,
@@ -84,9 +91,10 @@ private:
     // advances; each runs through the voice step. The voices' shares and the dry input are
     // then added up and scaled by the master gain. Voices and LFO run on local copies of
     // their state for the block, in chunks of frames: first the sweep's taps (they do not
-    // depend on the signal), then voice B through the chunk, voice A through the chunk, and
-    // the mix. The voices do not depend on each other, and short passes let more frames
-    // overlap.
+    // depend on the signal), then both voices through the chunk side by side in lanes
+    // (voice_pair_lanes.h) where they can, else voice B through the chunk and voice A through
+    // it, and the mix. The voices do not depend on each other, and short passes let more
+    // frames overlap.
     template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames) {
         const float* inLeft = inputs[0];
@@ -103,13 +111,19 @@ private:
         float yA[kChunkFrames];
         float yB[kChunkFrames];
 
+        const VoicePairRunner pair = pairRunner(a, b);
+
         for (std::int32_t start = 0; start < sampleFrames; start += kChunkFrames) {
             const std::int32_t frames = std::min(kChunkFrames, sampleFrames - start);
             sweepChunk(sweep, a.loop, tapsA, b.loop, tapsB, frames);
-            for (std::int32_t i = 0; i < frames; ++i)
-                yB[i] = runVoice(b, inRight[start + i], tapsB[i], feedbackGain);
-            for (std::int32_t i = 0; i < frames; ++i)
-                yA[i] = runVoice(a, inLeft[start + i], tapsA[i], feedbackGain);
+            if (pair != nullptr) {
+                pair(a, b, {inLeft + start, inRight + start, tapsA, tapsB, yA, yB, frames, feedbackGain});
+            } else {
+                for (std::int32_t i = 0; i < frames; ++i)
+                    yB[i] = runVoice(b, inRight[start + i], tapsB[i], feedbackGain);
+                for (std::int32_t i = 0; i < frames; ++i)
+                    yA[i] = runVoice(a, inLeft[start + i], tapsA[i], feedbackGain);
+            }
             for (std::int32_t i = 0; i < frames; ++i) {
                 const std::int32_t n = start + i;
                 gains.template store<Mode>(yA[i], yB[i], inLeft[n], inRight[n], outLeft[n], outRight[n]);
@@ -122,6 +136,15 @@ private:
         clearLostState();
     }
 
+    // The runner of both voices side by side in lanes, where the near-silence rule and the
+    // voices' filters allow it; null where the voices run one after the other.
+    VoicePairRunner pairRunner(const FilteredVoice::BlockState& a, const FilteredVoice::BlockState& b) const {
+        if constexpr (RunsVoiceOnZero<NearSilence>) {
+            if (voicesPair(a, b)) return voicePairRunner(vectorVariant, a);
+        }
+        return nullptr;
+    }
+
     // After a block: a voice whose state is no longer finite (NaN or infinite input, a
     // setting far outside its range) starts again from silence, and a lost sweep restarts.
     void clearLostState() {
@@ -129,6 +152,9 @@ private:
             if (!voice->holdsFiniteState()) voice->clear();
         restartLostSweepOf(lfo);
     }
+
+    // The lanes' build, picked when the instance is created.
+    const VectorVariant vectorVariant = chosenVectorVariant();
 };
 
 }  // namespace chorus

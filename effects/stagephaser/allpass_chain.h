@@ -7,10 +7,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #include "dsp/finite_state.h"
-#include "dsp/skewed_cascade.h"
 #include "dsp/swept_allpass.h"
 
 class AllpassChain {
@@ -63,18 +61,6 @@ public:
             }
         }
 
-        // Runs the chain over n samples, u[m] with coefficient a[m], with its sections
-        // skewed in time (dsp/skewed_cascade.h); the results are the same as process().
-        // Leaves the output of section kTap (counted from 1) for sample m in tap[m].
-        template <bool kAllEight, int kTap>
-        void processSkewed(const double* u, const double* a, double* tap, int n) {
-            SkewedStages stages{*this, u, a, tap};
-            runSkewedCascade<kAllEight ? kSections : 4, kTap - 1>(stages, n);
-            if constexpr (!kAllEight) {
-                if (n > 0) previousOutput[kSections - 1] = previousOutput[3];
-            }
-        }
-
         // Output of section n, counted from 1.
         double output(int n) const { return previousOutput[n - 1]; }
 
@@ -86,19 +72,6 @@ public:
         }
 
     private:
-        // The sections as the skewed cascade runs them: sample m takes coefficient a[m].
-        struct SkewedStages {
-            Runner& runner;
-            const double* u;
-            const double* a;
-            double* taps;
-
-            double input(std::int32_t m) const { return u[m]; }
-            void run(int k, std::int32_t m, double x) { runner.section(k, x, a[m]); }
-            double output(int k) const { return runner.previousOutput[k]; }
-            void tap(std::int32_t m, double y) { taps[m] = y; }
-        };
-
         double section(int n, double x, double a) {
             const double y = allpassOutput(x, a, previousInput[n], previousOutput[n]);
             previousInput[n] = x;
@@ -112,6 +85,8 @@ public:
     };
 
 private:
+    friend class ChainPair;  // holds two chains side by side (chain_pair.h)
+
     struct Section {
         float previousInput = 0.0f;
         float previousOutput = 0.0f;

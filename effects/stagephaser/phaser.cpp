@@ -8,7 +8,8 @@
 #include "dsp/pi.h"
 #include "dsp/silence.h"
 #include "dsp/swept_allpass.h"
-#include "effects/stagephaser/second_chain_pass.h"
+#include "dsp/vector_variant.h"
+#include "effects/stagephaser/chain_pair.h"
 #include "framework/output_mode.h"
 
 using namespace phaser;
@@ -20,6 +21,63 @@ namespace {
 template <typename Output>
 void storeNothing(float& output) {
     if constexpr (std::is_same_v<Output, WriteToOutput>) output = 0.0f;
+}
+
+// What a Bi-Phase block needs beside the chains and the sweep.
+struct BiPhaseBlock {
+    const float* in;
+    float* left;
+    float* right;
+    std::int32_t frames;
+    double dry;
+    double wet;
+    double feedback;
+    SweepLimits limits;
+};
+
+// Bi-Phase: both chains through the block side by side (chain_pair.h), the feedback taken
+// from chain A; chain A's output goes left and chain B's right.
+template <typename Output, int kStages>
+[[gnu::always_inline]] inline void runBiPhaseBlock(AllpassChain& chainA, AllpassChain& chainB,
+                                                   SweepPosition& positionA, SweepPosition& positionB,
+                                                   const BiPhaseBlock& block) {
+    constexpr bool kAllEight = kStages > 4;
+    ChainPair chains(chainA, chainB);
+    for (std::int32_t i = 0; i < block.frames; ++i) {
+        const float x = block.in[i];
+        const float u = static_cast<float>(x + block.feedback * chains.outputA(4));
+        FloatLanes out;
+        if (isSilent(u)) {
+            if (chains.outputA(8) == 0.0f) {
+                storeNothing<Output>(block.left[i]);
+                storeNothing<Output>(block.right[i]);
+                continue;
+            }
+            // The tails' last word, then both chains start from rest.
+            out = floatsOf(block.wet * chains.outputs(8));
+            chains.clear();
+        } else {
+            chains.process<kAllEight>(u, ChainPair::coefficientsOf(positionA.omega, positionB.omega));
+            out = floatsOf(block.wet * chains.outputs(kStages) + block.dry * x);
+        }
+        block.limits.advance(positionA);
+        block.limits.advance(positionB);
+        Output::store(block.left[i], out.first);
+        Output::store(block.right[i], out.second);
+    }
+    chains.storeInto(chainA, chainB);
+}
+
+template <typename Output, int kStages>
+void runBiPhaseBaseline(AllpassChain& chainA, AllpassChain& chainB, SweepPosition& positionA,
+                        SweepPosition& positionB, const BiPhaseBlock& block) {
+    runBiPhaseBlock<Output, kStages>(chainA, chainB, positionA, positionB, block);
+}
+
+template <typename Output, int kStages>
+OPFX_WIDE_VARIANT void runBiPhaseWide(AllpassChain& chainA, AllpassChain& chainB, SweepPosition& positionA,
+                                      SweepPosition& positionB, const BiPhaseBlock& block) {
+    runBiPhaseBlock<Output, kStages>(chainA, chainB, positionA, positionB, block);
 }
 
 }  // namespace
@@ -106,31 +164,44 @@ void Phaser::run(float** inputs, float** outputs, std::int32_t sampleFrames) {
     const bool biPhase = modeIndex == kModeBiPhase;
     switch (stageIndex) {
         case 0:
-            if (biPhase) runSections<Output, 2, true>(inputs, outputs, sampleFrames);
-            else runSections<Output, 2, false>(inputs, outputs, sampleFrames);
+            if (biPhase) runBiPhase<Output, 2>(inputs, outputs, sampleFrames);
+            else runSections<Output, 2>(inputs, outputs, sampleFrames);
             break;
         case 1:
-            if (biPhase) runSections<Output, 4, true>(inputs, outputs, sampleFrames);
-            else runSections<Output, 4, false>(inputs, outputs, sampleFrames);
+            if (biPhase) runBiPhase<Output, 4>(inputs, outputs, sampleFrames);
+            else runSections<Output, 4>(inputs, outputs, sampleFrames);
             break;
         case 2:
-            if (biPhase) runSections<Output, 6, true>(inputs, outputs, sampleFrames);
-            else runSections<Output, 6, false>(inputs, outputs, sampleFrames);
+            if (biPhase) runBiPhase<Output, 6>(inputs, outputs, sampleFrames);
+            else runSections<Output, 6>(inputs, outputs, sampleFrames);
             break;
         default:
-            if (biPhase) runSections<Output, 8, true>(inputs, outputs, sampleFrames);
-            else runSections<Output, 8, false>(inputs, outputs, sampleFrames);
+            if (biPhase) runBiPhase<Output, 8>(inputs, outputs, sampleFrames);
+            else runSections<Output, 8>(inputs, outputs, sampleFrames);
             break;
     }
     clearLostState();
 }
 
-// The chains, the sweep and every constant are held in locals for the length of
-// the call, so that they stay in registers rather than being re-read after each
-// output store; the chains go back when their runners go out of scope, the sweep
-// at the end. In Bi-Phase, chain B runs after chain A over each stretch
-// (SecondChainPass).
-template <typename Output, int kStages, bool kBiPhase>
+template <typename Output, int kStages>
+void Phaser::runBiPhase(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    const BiPhaseBlock block{inputs[0], outputs[0], outputs[1], sampleFrames, dryValue, wetValue, feedbackGain, sweep};
+    SweepPosition positionA = sweepA;
+    SweepPosition positionB = sweepB;
+    if (vectorVariant == VectorVariant::wide)
+        runBiPhaseWide<Output, kStages>(chainA, chainB, positionA, positionB, block);
+    else
+        runBiPhaseBaseline<Output, kStages>(chainA, chainB, positionA, positionB, block);
+    sweepA = positionA;
+    sweepB = positionB;
+}
+
+// IN and OUT: chain A alone, its output on both sides, inverted on the right in OUT. The
+// chain, the sweep and every constant are held in locals for the length of the call, so
+// that they stay in registers rather than being re-read after each output store; the chain
+// goes back when its runner goes out of scope, the sweep at the end. Chain B stands still
+// (its sweep moves on) and only starts from rest where the silence rule clears chain A.
+template <typename Output, int kStages>
 void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFrames) {
     constexpr bool kAllEight = kStages > 4;
     const float* in = inputs[0];
@@ -142,43 +213,32 @@ void Phaser::runSections(float** inputs, float** outputs, std::int32_t sampleFra
     const bool inverted = modeIndex == kModeOut;
     const SweepLimits limits = sweep;
     AllpassChain::Runner a(chainA);
-    AllpassChain::Runner b(chainB);
     SweepPosition positionA = sweepA;
     SweepPosition positionB = sweepB;
 
-    SecondChainPass chainBPass;
-
-    for (std::int32_t start = 0; start < sampleFrames; start += SecondChainPass::kStretch) {
-        const std::int32_t end = std::min(start + SecondChainPass::kStretch, sampleFrames);
-        for (std::int32_t i = start; i < end; ++i) {
-            const float x = in[i];
-            const float u = static_cast<float>(x + feedback * a.output(4));
-            float sA;
-            if (isSilent(u)) {
-                if (a.output(8) == 0.0f) {
-                    storeNothing<Output>(left[i]);
-                    storeNothing<Output>(right[i]);
-                    continue;
-                }
-                // The tail's last word, then both chains start from rest.
-                sA = static_cast<float>(wet * a.output(8));
-                a.clear();
-                if constexpr (kBiPhase) chainBPass.noteCleared(i);
-                else b.clear();
-            } else {
-                a.process<kAllEight>(u, allpassCoefficientOf(positionA.omega));
-                if constexpr (kBiPhase) chainBPass.noteProcessed(i, u, allpassCoefficientOf(positionB.omega), x);
-                sA = static_cast<float>(wet * a.output(kStages) + dry * x);
+    for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        const float x = in[i];
+        const float u = static_cast<float>(x + feedback * a.output(4));
+        float sA;
+        if (isSilent(u)) {
+            if (a.output(8) == 0.0f) {
+                storeNothing<Output>(left[i]);
+                storeNothing<Output>(right[i]);
+                continue;
             }
-            limits.advance(positionA);
-            limits.advance(positionB);
-            Output::store(left[i], sA);
-            if constexpr (!kBiPhase) {
-                if (inverted) Output::store(right[i], -sA);
-                else Output::store(right[i], sA);
-            }
+            // The tail's last word, then both chains start from rest.
+            sA = static_cast<float>(wet * a.output(8));
+            a.clear();
+            chainB.clear();
+        } else {
+            a.process<kAllEight>(u, allpassCoefficientOf(positionA.omega));
+            sA = static_cast<float>(wet * a.output(kStages) + dry * x);
         }
-        if constexpr (kBiPhase) chainBPass.run<Output, kStages>(b, wet, dry, right);
+        limits.advance(positionA);
+        limits.advance(positionB);
+        Output::store(left[i], sA);
+        if (inverted) Output::store(right[i], -sA);
+        else Output::store(right[i], sA);
     }
 
     sweepA = positionA;

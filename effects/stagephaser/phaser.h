@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "dsp/swept_allpass.h"
+#include "dsp/vector_variant.h"
 #include "effects/stagephaser/allpass_chain.h"
 #include "effects/stagephaser/phaser_parameters.h"
 #include "framework/declared_effect.h"
@@ -38,9 +39,11 @@ private:
     friend OneLoopEffect;
     template <typename Output>
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
-    // The loop for one section count (2, 4, 6 or 8) and for Bi-Phase or not.
-    template <typename Output, int kStages, bool kBiPhase>
+    // The loops for one section count (2, 4, 6 or 8): IN and OUT, and Bi-Phase.
+    template <typename Output, int kStages>
     void runSections(float** inputs, float** outputs, std::int32_t sampleFrames);
+    template <typename Output, int kStages>
+    void runBiPhase(float** inputs, float** outputs, std::int32_t sampleFrames);
     void computeSweep();
     void clearLostState();
 
@@ -64,4 +67,7 @@ private:
 
     AllpassChain chainA;
     AllpassChain chainB;
+
+    // The Bi-Phase loop's build, picked when the instance is created.
+    const VectorVariant vectorVariant = chosenVectorVariant();
 };

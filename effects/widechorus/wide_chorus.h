@@ -24,6 +24,8 @@
 // A near-silent loop input still runs the voice: the low-pass decays on zero and the line
 // stores zero.
 struct WideChorusNearSilence {
+    static constexpr bool kRunsVoiceOnZero = true;
+
     static float run(chorus::FilteredVoice::BlockState& voice, const InterpolatingDelayLine::Tap& tap) {
         voice.lowPass.processSample(0.0f);
         return voice.loop.circulate(tap, 0.0f);
