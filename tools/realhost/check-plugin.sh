@@ -132,9 +132,13 @@ render() {
 	local count
 	count=$(sed -n 's/^PARAMS //p' "$dir/session.log")
 	[ "$count" = "$params" ] || { say FAIL "$case: Ardour lists $count parameters, the record has $params"; return 1; }
-	# Only the current-hosts build announces processReplacing; it also says every parameter can be automated.
-	count=$(sed -n 's/^AUTOMATABLE //p' "$dir/session.log")
-	[ "$count" = "$params" ] || { say FAIL "$case: Ardour offers $count of the $params parameters for automation"; return 1; }
+	# The current-hosts build says every parameter can be automated. In the default build
+	# Ardour loads only the plug-ins whose own flags announce processReplacing, and offers
+	# none of their parameters for automation, since they do not answer that query.
+	if grep -q '^OPFX_CURRENT_HOSTS:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+		count=$(sed -n 's/^AUTOMATABLE //p' "$dir/session.log")
+		[ "$count" = "$params" ] || { say FAIL "$case: Ardour offers $count of the $params parameters for automation"; return 1; }
+	fi
 	read -r _ _ got_frames ARDOUR_PEAK < <("$replay" info "$dir/ardour.wav")
 	[ "$got_frames" = $((frames + tail)) ] || { say FAIL "$case: Ardour exported $got_frames frames, not $((frames + tail))"; return 1; }
 }
