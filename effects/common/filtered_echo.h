@@ -46,4 +46,11 @@ struct FilteredEcho {
     bool holdsFiniteState(std::int32_t frames) const {
         return allFinite(output) && lowPass.holdsFiniteState() && lastBlockFinite(line, frames);
     }
+
+    // The same for a loop that has watched what it stored in the line over a block of frames:
+    // where the block is shorter than the line, the samples it took there are exactly those.
+    bool holdsFiniteState(std::int32_t frames, bool storedFinite) const {
+        const bool tookFinite = frames < line.getMask() + 1 ? storedFinite : lastBlockFinite(line, frames);
+        return allFinite(output) && lowPass.holdsFiniteState() && tookFinite;
+    }
 };

@@ -91,8 +91,10 @@ void TapeEcho::suspend() { clearEchoes(); }
 
 // After a block: echoes whose state is no longer finite (NaN or infinite input, a setting
 // far outside its range) start again from silence.
-void TapeEcho::clearLostState(std::int32_t frames) {
-    if (longEcho.holdsFiniteState(frames) && shortEcho.holdsFiniteState(frames) && loCut.holdsFiniteState()) return;
+void TapeEcho::clearLostState(std::int32_t frames, const EchoParts& parts) {
+    if (longEcho.holdsFiniteState(frames, parts.longStoredFinite()) &&
+        shortEcho.holdsFiniteState(frames, parts.shortStoredFinite()) && loCut.holdsFiniteState())
+        return;
     clearEchoes();
 }
 

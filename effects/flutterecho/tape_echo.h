@@ -19,8 +19,10 @@
 
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
+#include "dsp/vector_variant.h"
 #include "dsp/wave_lfo.h"
 #include "effects/common/filtered_echo.h"
+#include "effects/flutterecho/tap_pair_lanes.h"
 #include "effects/flutterecho/tape_echo_parameters.h"
 #include "framework/declared_effect.h"
 #include "framework/output_mode.h"
@@ -41,7 +43,7 @@ private:
     void applyDelay();
     void updateGains();
     void clearEchoes();
-    void clearLostState(std::int32_t frames);
+    void clearLostState(std::int32_t frames, const tape_echo::EchoParts& parts);
     void holdLongestTaps();
 
     // The values as the processing side has applied them.
@@ -52,6 +54,8 @@ private:
     FilteredEcho<InterpolatingDelayLine> shortEcho;
     ButterworthHighPass loCut;
     WaveLfo lfo;
+    // The build of the processing loop this instance runs, chosen when it is created.
+    VectorVariant variant = chosenVectorVariant();
 
     std::int32_t delaySamples = 1;
     float feedback = 0.0f;

@@ -1,0 +1,326 @@
+// The tape echo's block in windows of frames, pass by pass, its two taps side by side: the
+// long tap in lane 0 and the short tap in lane 1 of pairs of doubles (dsp/double_lanes.h).
+// A window first reads the flutter oscillator for every frame, makes the taps' lengths whole
+// and takes the lines' taps from them; then it runs the low cut and both loops frame by frame
+// (each lane doing exactly the arithmetic of its tap's loop input, high cut, store and
+// interpolated read, in the same order and precision), and last mixes the window into the
+// outputs. Each pass is a short chain of operations per frame, so that the processor
+// overlaps many frames of it, and the passes that do not feed back go four frames at a time
+// where they can. The lines' stores and reads stay in frame order, so a tap as short as the
+// frame just stored reads what it always has.
+//
+// Both high cuts must be in the same setting: the taps always share their corner.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "dsp/butterworth_filter.h"
+#include "dsp/delay_line.h"
+#include "dsp/double_lanes.h"
+#include "dsp/silence_before_rounding.h"
+#include "dsp/vector_variant.h"
+#include "dsp/wave_lfo.h"
+#include "effects/common/filtered_echo.h"
+
+namespace tape_echo {
+
+using EchoTap = FilteredEcho<InterpolatingDelayLine>;
+
+// The parts' states for one processing call.
+struct EchoParts {
+    ButterworthHighPass::BlockState lowCut;
+    EchoTap::BlockState longTap;
+    EchoTap::BlockState shortTap;
+    WaveLfo::BlockState wobble;
+    // The sum of every sample the call stores in a line times 0, long tap in lane 0: 0 while
+    // all are finite, NaN from the first that is not on.
+    DoublePair storedTimesZero{};
+
+    // Whether every sample the call stored in the long line, and in the short one, is finite.
+    bool longStoredFinite() const { return storedTimesZero[0] == 0.0; }
+    bool shortStoredFinite() const { return storedTimesZero[1] == 0.0; }
+};
+
+// What stays the same over one processing call: the unwobbled delay and the flutter's span
+// in samples, the crossed feedback, and the gains of the dry signal and of each tap per side.
+struct EchoSettings {
+    double baseDelay;
+    float span;
+    double loopGain;
+    double direct;
+    double aLeft, aRight, bLeft, bRight;
+};
+
+struct EchoBuffers {
+    const float* in;
+    float* left;
+    float* right;
+    std::int32_t frames;
+};
+
+using EchoRunner = void (*)(EchoParts& parts, const EchoSettings& settings, const EchoBuffers& buffers);
+
+namespace lanes {
+
+inline constexpr std::int32_t kWindow = 64;
+
+// A tap length in whole samples, from its length rounded to float: the nearest integer with
+// halves to even, so an odd length of the unwobbled delay reads one sample short. Below 2^23
+// the rounding is that of adding and taking away 2^23 (in the current rounding mode, as
+// nearbyint); larger floats and NaN are whole already or stay as they are.
+inline float wholeTap(float value) {
+    constexpr float kWholeStep = 8388608.0f;  // 2^23: floats from here on are whole
+    const float rounded = std::copysign((std::fabs(value) + kWholeStep) - kWholeStep, value);
+    return std::fabs(value) < kWholeStep ? rounded : value;
+}
+
+// Each lane rounded to a float and widened back, then +0 where that is at or below the
+// silence level. The test is taken on the lanes before rounding (dsp/silence_before_rounding.h),
+// so that it does not wait for the rounding, as one comparison of the magnitudes, whose mask
+// serves as it stands.
+inline DoublePair roundedAndFlushed(DoublePair v) {
+    constexpr std::int64_t kMagnitudeBits = 0x7fffffffffffffff;
+    const auto magnitude = std::bit_cast<DoublePair>(std::bit_cast<LaneMask>(v) & kMagnitudeBits);
+    return zeroWhere(magnitude <= kSilentBeforeRounding, roundedToFloat(v));
+}
+
+using FloatQuad = float __attribute__((vector_size(16)));
+using FloatQuadMask = std::int32_t __attribute__((vector_size(16)));
+
+inline constexpr std::int32_t kQuad = 4;
+
+inline FloatQuad loadQuad(const float* from) {
+    FloatQuad v;
+    __builtin_memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void storeQuad(float* to, FloatQuad v) { __builtin_memcpy(to, &v, sizeof v); }
+
+// wholeTap of four lengths at once, each lane as wholeTap takes it: the magnitude rounded by
+// adding and taking away 2^23, the sign put back (the rounded magnitude is never -0), and
+// the length as it was where its magnitude is 2^23 or more, or no number.
+inline FloatQuad wholeTaps(FloatQuad value) {
+    constexpr float kWholeStep = 8388608.0f;
+    const FloatQuadMask bits = std::bit_cast<FloatQuadMask>(value);
+    const FloatQuadMask sign = bits & std::numeric_limits<std::int32_t>::min();
+    const FloatQuad magnitude = std::bit_cast<FloatQuad>(bits & std::numeric_limits<std::int32_t>::max());
+    const FloatQuad rounded = (magnitude + kWholeStep) - kWholeStep;
+    const FloatQuadMask small = magnitude < kWholeStep;
+    return std::bit_cast<FloatQuad>(((std::bit_cast<FloatQuadMask>(rounded) | sign) & small) | (bits & ~small));
+}
+
+// The lengths of a window made whole, four at a time and the rest one by one.
+inline void makeWhole(float* lengths, std::int32_t frames) {
+    std::int32_t i = 0;
+    for (; i + kQuad <= frames; i += kQuad) storeQuad(lengths + i, wholeTaps(loadQuad(lengths + i)));
+    for (; i < frames; ++i) lengths[i] = wholeTap(lengths[i]);
+}
+
+// Stores a loop sample in a tap's line and reads the two samples its tap interpolates between.
+struct LineRead {
+    float newer;
+    float older;
+};
+
+inline LineRead storeAndRead(InterpolatingDelayLine::BlockState& line, unsigned delay, float in) {
+    const unsigned write = line.currentSamplePos & line.mask;
+    const unsigned newer = (write - delay) & line.mask;
+    line.delayLinePos = newer;
+    line.buffer[write] = in;
+    const LineRead read{line.buffer[newer], line.buffer[(newer - 1u) & line.mask]};
+    line.currentSamplePos = (write + 1u) & line.mask;
+    return read;
+}
+
+// The frames' taps of one line: whole delays and fractions, each in an array of its own so
+// that a pass over the frames can take them in vector lanes.
+struct TapColumns {
+    unsigned delay[kWindow];
+    double fraction[kWindow];
+};
+
+// What one window's passes hand on to each other.
+struct Window {
+    float wobble[kWindow];
+    float longLength[kWindow];
+    float shortLength[kWindow];
+    TapColumns longTaps;
+    TapColumns shortTaps;
+    float fromLong[kWindow];
+    float fromShort[kWindow];
+    std::int32_t frames;
+};
+
+// The flutter oscillator's reading for every frame; kInRange where its positions are known to
+// stay in range (WaveLfo::BlockState::staysInRange).
+template <bool kInRange>
+[[gnu::always_inline]] inline void tickOscillator(WaveLfo::BlockState& lfo, Window& w) {
+    WaveLfo::BlockState wobble = lfo;
+    for (std::int32_t i = 0; i < w.frames; ++i) w.wobble[i] = kInRange ? wobble.tickInRange() : wobble.tick();
+    lfo = wobble;
+}
+
+// Both taps' lengths in whole samples: the long tap at the wobbled delay, the short at half.
+[[gnu::always_inline]] inline void takeLengths(const EchoSettings& settings, Window& w) {
+    const double baseDelay = settings.baseDelay;
+    const double span = settings.span;
+    for (std::int32_t i = 0; i < w.frames; ++i) {
+        const double d = baseDelay + static_cast<double>(w.wobble[i]) * span;
+        w.longLength[i] = static_cast<float>(d - 0.5);
+        w.shortLength[i] = static_cast<float>(d * 0.5 - 0.5);
+    }
+    makeWhole(w.longLength, w.frames);
+    makeWhole(w.shortLength, w.frames);
+}
+
+// Whether every length of a window lies within 2^24 samples either way, where the line
+// takes it without holding it in range.
+inline bool lengthsInRange(const float* lengths, std::int32_t frames) {
+    constexpr float kLimit = 16777216.0f;
+    FloatQuadMask inside = ~FloatQuadMask{};
+    std::int32_t i = 0;
+    for (; i + kQuad <= frames; i += kQuad) {
+        const FloatQuad v = loadQuad(lengths + i);
+        inside &= (v > -kLimit) & (v < kLimit);
+    }
+    bool inRange = inside[0] != 0 && inside[1] != 0 && inside[2] != 0 && inside[3] != 0;
+    for (; i < frames; ++i) inRange = inRange && lengths[i] > -kLimit && lengths[i] < kLimit;
+    return inRange;
+}
+
+// The taps of a window's lengths, as the line's setFractionalDelay and tap() give them. Where
+// every length is in range, the whole delay is rounded with halves to even by adding and
+// taking away 2^52 with the value's sign, as the line's rounding conversion rounds, so the
+// frames can go through in vector lanes.
+[[gnu::always_inline]] inline void takeTaps(InterpolatingDelayLine::BlockState& line, const float* lengths,
+                                            TapColumns& taps, std::int32_t frames) {
+    if (!lengthsInRange(lengths, frames)) {
+        InterpolatingDelayLine::BlockState reader = line;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            reader.setFractionalDelay(lengths[i]);
+            const InterpolatingDelayLine::Tap tap = reader.tap();
+            taps.delay[i] = tap.delayInSamples;
+            taps.fraction[i] = tap.fraction;
+        }
+        line = reader;
+        return;
+    }
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const double exact = lengths[i];
+        const double half = exact - 0.5;
+        const double shift = std::copysign(4503599627370496.0, half);  // 2^52
+        const double whole = (half + shift) - shift;
+        taps.delay[i] = static_cast<unsigned>(static_cast<int>(whole));
+        taps.fraction[i] = exact - whole;
+    }
+    const std::int32_t last = frames - 1;
+    line.delayInSamples = static_cast<int>(taps.delay[last]);
+    line.wholeDelay = static_cast<int>(taps.delay[last]);
+    line.exactDelay = lengths[last];
+}
+
+// Both loops over the window: each frame's loop inputs, high cuts, stores and reads.
+template <bool kHighCut>
+[[gnu::always_inline]] inline void runLoops(EchoParts& parts, double loopGain, const float* in, Window& w) {
+    ButterworthHighPass::BlockState cut = parts.lowCut;
+    OnePoleLowPass::BlockState& cutLong = parts.longTap.lowPass;
+    OnePoleLowPass::BlockState& cutShort = parts.shortTap.lowPass;
+    InterpolatingDelayLine::BlockState longLine = parts.longTap.line;
+    InterpolatingDelayLine::BlockState shortLine = parts.shortTap.line;
+    const DoublePair inputGain{cutLong.a, cutShort.a}, stateGain{cutLong.b, cutShort.b};
+    DoublePair first{cutLong.y, cutShort.y}, second{cutLong.y2, cutShort.y2};
+    // Each loop takes the other tap's previous output.
+    DoublePair crossed{parts.shortTap.output, parts.longTap.output};
+    DoublePair storedTimesZero = parts.storedTimesZero;
+    for (std::int32_t i = 0; i < w.frames; ++i) {
+        DoublePair stored = roundedAndFlushed(static_cast<double>(cut.processSample(in[i])) + loopGain * crossed);
+        if constexpr (kHighCut) {
+            first = roundedAndFlushed(stateGain * first + inputGain * stored);
+            second = roundedAndFlushed(stateGain * second + inputGain * first);
+            stored = second;
+        }
+        storedTimesZero += stored * 0.0;
+        const FloatPair toStore = __builtin_convertvector(stored, FloatPair);
+        const LineRead readLong = storeAndRead(longLine, w.longTaps.delay[i], toStore[0]);
+        const LineRead readShort = storeAndRead(shortLine, w.shortTaps.delay[i], toStore[1]);
+        const DoublePair fraction{w.longTaps.fraction[i], w.shortTaps.fraction[i]};
+        const DoublePair newer{readLong.newer, readShort.newer}, older{readLong.older, readShort.older};
+        const FloatPair out = __builtin_convertvector((1.0 - fraction) * newer + fraction * older, FloatPair);
+        w.fromLong[i] = out[0];
+        w.fromShort[i] = out[1];
+        crossed = DoublePair{out[1], out[0]};
+    }
+    cutLong.y = static_cast<float>(first[0]);
+    cutShort.y = static_cast<float>(first[1]);
+    cutLong.y2 = static_cast<float>(second[0]);
+    cutShort.y2 = static_cast<float>(second[1]);
+    parts.longTap.line = longLine;
+    parts.shortTap.line = shortLine;
+    parts.lowCut = cut;
+    parts.storedTimesZero = storedTimesZero;
+    parts.longTap.output = w.fromLong[w.frames - 1];
+    parts.shortTap.output = w.fromShort[w.frames - 1];
+}
+
+// The dry signal and both taps into each side's output.
+template <typename Mode>
+[[gnu::always_inline]] inline void mix(const EchoSettings& settings, const Window& w, const float* in, float* left,
+                                       float* right) {
+    const double direct = settings.direct;
+    const double aLeft = settings.aLeft, aRight = settings.aRight, bLeft = settings.bLeft, bRight = settings.bRight;
+    for (std::int32_t i = 0; i < w.frames; ++i) {
+        const double drySignal = direct * in[i];
+        const auto fromA = static_cast<double>(w.fromLong[i]);
+        const auto fromB = static_cast<double>(w.fromShort[i]);
+        Mode::store(left[i], static_cast<float>(drySignal + fromA * aLeft + fromB * bLeft));
+        Mode::store(right[i], static_cast<float>(drySignal + fromA * aRight + fromB * bRight));
+    }
+}
+
+template <typename Mode, bool kHighCut>
+[[gnu::always_inline]] inline void runBlock(EchoParts& parts, const EchoSettings& settings,
+                                            const EchoBuffers& buffers) {
+    Window w;
+    for (std::int32_t start = 0; start < buffers.frames; start += kWindow) {
+        w.frames = std::min(kWindow, buffers.frames - start);
+        const float* in = buffers.in + start;
+        if (parts.wobble.staysInRange(w.frames)) {
+            tickOscillator<true>(parts.wobble, w);
+        } else {
+            tickOscillator<false>(parts.wobble, w);
+        }
+        takeLengths(settings, w);
+        takeTaps(parts.longTap.line, w.longLength, w.longTaps, w.frames);
+        takeTaps(parts.shortTap.line, w.shortLength, w.shortTaps, w.frames);
+        runLoops<kHighCut>(parts, settings.loopGain, in, w);
+        mix<Mode>(settings, w, in, buffers.left + start, buffers.right + start);
+    }
+}
+
+template <typename Mode, bool kHighCut>
+void runBaseline(EchoParts& parts, const EchoSettings& settings, const EchoBuffers& buffers) {
+    runBlock<Mode, kHighCut>(parts, settings, buffers);
+}
+
+template <typename Mode, bool kHighCut>
+OPFX_WIDE_VARIANT void runWide(EchoParts& parts, const EchoSettings& settings, const EchoBuffers& buffers) {
+    runBlock<Mode, kHighCut>(parts, settings, buffers);
+}
+
+}  // namespace lanes
+
+// The runner for the high cuts' setting, in the given build.
+template <typename Mode>
+EchoRunner echoRunner(VectorVariant variant, bool highCut) {
+    if (variant == VectorVariant::wide) {
+        return highCut ? lanes::runWide<Mode, true> : lanes::runWide<Mode, false>;
+    }
+    return highCut ? lanes::runBaseline<Mode, true> : lanes::runBaseline<Mode, false>;
+}
+
+}  // namespace tape_echo
