@@ -13,6 +13,7 @@
 
 #include "dsp/delay_line.h"
 #include "dsp/double_lanes.h"
+#include "dsp/line_tap_in_lanes.h"
 #include "dsp/vector_variant.h"
 #include "effects/chorus_common/chorus_voice.h"
 
@@ -34,23 +35,6 @@ using VoicePairRunner = void (*)(FilteredVoice::BlockState& a, FilteredVoice::Bl
                                  const VoicePairChunk& chunk);
 
 namespace voice_lanes {
-
-// Stores a loop sample in one voice's line and reads it at the frame's tap, leaving the two
-// samples the read interpolates between.
-struct LineRead {
-    float newer;
-    float older;
-};
-
-inline LineRead storeAndRead(InterpolatingDelayLine::BlockState& line, unsigned delay, float in) {
-    const unsigned write = line.currentSamplePos & line.mask;
-    const unsigned newer = (write - delay) & line.mask;
-    line.delayLinePos = newer;
-    line.buffer[write] = in;
-    const LineRead read{line.buffer[newer], line.buffer[(newer - 1u) & line.mask]};
-    line.currentSamplePos = (write + 1u) & line.mask;
-    return read;
-}
 
 // The voices' states are copied into locals for the chunk, so that the lines' stores cannot
 // touch them and they stay in registers.
@@ -90,8 +74,8 @@ template <bool kLoCut, bool kLowPass>
         const FloatLanes toStore = floatsOf(stored);
         const InterpolatingDelayLine::Tap& tapA = chunk.tapsA[i];
         const InterpolatingDelayLine::Tap& tapB = chunk.tapsB[i];
-        const LineRead readA = storeAndRead(a.loop.line, tapA.delayInSamples, toStore.first);
-        const LineRead readB = storeAndRead(b.loop.line, tapB.delayInSamples, toStore.second);
+        const TapSamples readA = storeAndReadTap(a.loop.line, tapA.delayInSamples, toStore.first);
+        const TapSamples readB = storeAndReadTap(b.loop.line, tapB.delayInSamples, toStore.second);
         const DoublePair fraction{tapA.fraction, tapB.fraction};
         const DoublePair newer{readA.newer, readB.newer}, older{readA.older, readB.older};
         output = roundedToFloat((1.0 - fraction) * newer + fraction * older);

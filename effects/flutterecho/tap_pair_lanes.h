@@ -21,6 +21,7 @@
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_line.h"
 #include "dsp/double_lanes.h"
+#include "dsp/line_tap_in_lanes.h"
 #include "dsp/silence_before_rounding.h"
 #include "dsp/vector_variant.h"
 #include "dsp/wave_lfo.h"
@@ -119,22 +120,6 @@ inline void makeWhole(float* lengths, std::int32_t frames) {
     std::int32_t i = 0;
     for (; i + kQuad <= frames; i += kQuad) storeQuad(lengths + i, wholeTaps(loadQuad(lengths + i)));
     for (; i < frames; ++i) lengths[i] = wholeTap(lengths[i]);
-}
-
-// Stores a loop sample in a tap's line and reads the two samples its tap interpolates between.
-struct LineRead {
-    float newer;
-    float older;
-};
-
-inline LineRead storeAndRead(InterpolatingDelayLine::BlockState& line, unsigned delay, float in) {
-    const unsigned write = line.currentSamplePos & line.mask;
-    const unsigned newer = (write - delay) & line.mask;
-    line.delayLinePos = newer;
-    line.buffer[write] = in;
-    const LineRead read{line.buffer[newer], line.buffer[(newer - 1u) & line.mask]};
-    line.currentSamplePos = (write + 1u) & line.mask;
-    return read;
 }
 
 // The frames' taps of one line: whole delays and fractions, each in an array of its own so
@@ -246,8 +231,8 @@ template <bool kHighCut>
         }
         storedTimesZero += stored * 0.0;
         const FloatPair toStore = __builtin_convertvector(stored, FloatPair);
-        const LineRead readLong = storeAndRead(longLine, w.longTaps.delay[i], toStore[0]);
-        const LineRead readShort = storeAndRead(shortLine, w.shortTaps.delay[i], toStore[1]);
+        const TapSamples readLong = storeAndReadTap(longLine, w.longTaps.delay[i], toStore[0]);
+        const TapSamples readShort = storeAndReadTap(shortLine, w.shortTaps.delay[i], toStore[1]);
         const DoublePair fraction{w.longTaps.fraction[i], w.shortTaps.fraction[i]};
         const DoublePair newer{readLong.newer, readShort.newer}, older{readLong.older, readShort.older};
         const FloatPair out = __builtin_convertvector((1.0 - fraction) * newer + fraction * older, FloatPair);
