@@ -47,6 +47,40 @@ std::string droppedClause(const std::string& source, const std::vector<int>& cha
            (channels.size() == 1 ? " is dropped" : " are dropped");
 }
 
+// One channel of interleaved frames as a single tap feeds it: its mean is
+// 0 + x in double, which is x itself but for -0, which becomes +0. A width
+// known when compiling (Width > 0) lets the loop run in vector lanes.
+template <int Width>
+void copyTap(const float* source, int width, int channel, std::int32_t count, float* out) {
+    const std::ptrdiff_t stride = Width > 0 ? Width : width;
+    for (std::int32_t frame = 0; frame < count; ++frame) {
+        const float x = source[frame * stride + channel];
+        out[frame] = static_cast<float>(0.0 + static_cast<double>(x));
+    }
+}
+
+// The mean of several taps, silence for none: per frame a sum in double from 0,
+// tap after tap in their order, divided by their number. The frames go in runs,
+// each tap's samples of a run added in one loop.
+void mixTaps(const InputFeed& taps, const float* input, int inputWidth, const float* sidechain, int sideWidth,
+             std::int32_t count, float* out) {
+    constexpr std::int32_t kRun = 256;
+    const auto share = static_cast<double>(std::max<std::size_t>(taps.size(), 1));
+    double sums[kRun];
+    for (std::int32_t start = 0; start < count; start += kRun) {
+        const std::int32_t n = std::min(kRun, count - start);
+        std::fill_n(sums, n, 0.0);
+        for (const ChannelTap& tap : taps) {
+            const float* source = tap.sidechain ? sidechain : input;
+            if (!source) continue;
+            const std::ptrdiff_t width = tap.sidechain ? sideWidth : inputWidth;
+            const float* from = source + start * width + tap.channel;
+            for (std::int32_t frame = 0; frame < n; ++frame) sums[frame] += static_cast<double>(from[frame * width]);
+        }
+        for (std::int32_t frame = 0; frame < n; ++frame) out[start + frame] = static_cast<float>(sums[frame] / share);
+    }
+}
+
 }  // namespace
 
 ChannelMap::ChannelMap(int inputChannelsIn, std::int32_t pluginInputsIn, std::int32_t pluginOutputs, bool mixToMono,
@@ -150,16 +184,17 @@ void ChannelMap::feed(const float* input, const float* sidechain, std::int32_t c
     for (std::size_t k = 0; k < feeds.size(); ++k) {
         float* channel = inputs.channel(static_cast<std::int32_t>(k)).data();
         const InputFeed& taps = feeds[k];
-        const auto share = static_cast<double>(std::max<std::size_t>(taps.size(), 1));
-        for (std::int32_t frame = 0; frame < count; ++frame) {
-            double sum = 0.0;
-            for (const ChannelTap& tap : taps) {
-                const float* source = tap.sidechain ? sidechain : input;
-                const int width = tap.sidechain ? sideChannels : inputChannels;
-                if (source) sum += source[static_cast<std::ptrdiff_t>(frame) * width + tap.channel];
-            }
-            channel[frame] = static_cast<float>(sum / share);
+        if (taps.size() != 1) {
+            mixTaps(taps, input, inputChannels, sidechain, sideChannels, count, channel);
+            continue;
         }
+        const ChannelTap& tap = taps.front();
+        const float* source = tap.sidechain ? sidechain : input;
+        const int width = tap.sidechain ? sideChannels : inputChannels;
+        if (!source) std::fill_n(channel, count, 0.0f);
+        else if (width == 1) copyTap<1>(source, width, 0, count, channel);
+        else if (width == 2) copyTap<2>(source, width, tap.channel, count, channel);
+        else copyTap<0>(source, width, tap.channel, count, channel);
     }
 }
 

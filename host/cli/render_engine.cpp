@@ -15,16 +15,41 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The last frame of a block (counted from the start of the output) that is not
-// silent, or `previous` when the whole block is.
+// silent in some channel, or `previous` when the whole block is. Each channel
+// is searched from its end down to the latest frame found so far.
 std::int64_t lastAudibleFrame(const host::AudioBuffers& outputs, std::int32_t count, std::int64_t blockStart,
                               std::int64_t previous) {
-    for (std::int32_t frame = count - 1; frame >= 0; --frame) {
-        for (std::int32_t c = 0; c < outputs.channels(); ++c) {
-            const float x = outputs.at(c, frame);
-            if (!(std::fabs(x) <= TailRule::kSilence)) return blockStart + frame;  // NaN counts as audible
+    std::int32_t last = -1;
+    for (std::int32_t c = 0; c < outputs.channels(); ++c) {
+        const float* samples = outputs.channel(c).data();
+        for (std::int32_t frame = count - 1; frame > last; --frame) {
+            if (!(std::fabs(samples[frame]) <= TailRule::kSilence)) {  // NaN counts as audible
+                last = frame;
+                break;
+            }
         }
     }
-    return previous;
+    return last >= 0 ? blockStart + last : previous;
+}
+
+// The first `count` frames of every channel, interleaved.
+void interleave(float* const* channels, std::int32_t width, std::int32_t count, float* out) {
+    if (width == 1) {
+        std::copy_n(channels[0], count, out);
+    } else if (width == 2) {
+        const float* left = channels[0];
+        const float* right = channels[1];
+        for (std::int32_t frame = 0; frame < count; ++frame) {
+            out[2 * frame] = left[frame];
+            out[2 * frame + 1] = right[frame];
+        }
+    } else {
+        for (std::int32_t c = 0; c < width; ++c) {
+            const float* samples = channels[c];
+            for (std::int32_t frame = 0; frame < count; ++frame)
+                out[static_cast<std::ptrdiff_t>(frame) * width + c] = samples[frame];
+        }
+    }
 }
 
 // A delay beyond this is no plausible latency and is not compensated.
@@ -120,13 +145,12 @@ private:
     void process(std::size_t k, const float* input, std::int32_t count, bool isInput) {
         StageState& s = *states[k];
         s.stage.channels.feed(input, sidechainBlock(s, count), count, s.inputs);
+        float** in = s.inputs.pointers();
         if (isInput) {
             s.inputFrames += count;
-            for (std::int32_t c = 0; c < s.inputs.channels(); ++c)
-                s.inputStats[c].add(s.inputs.channel(c).data(), count);
+            ChannelStats::addEach(s.inputStats, in, count);
         }
         s.outputs.fill(0.0f);
-        float** in = s.inputs.pointers();
         float** out = s.outputs.pointers();
         const auto began = Clock::now();
         for (std::size_t i = 0; i < s.stage.instances.size(); ++i) {
@@ -143,15 +167,12 @@ private:
         s.toDrop -= dropped;
         const std::int32_t kept = count - dropped;
         const std::int32_t channels = s.outputs.channels();
+        float* const* made = s.outputs.pointers(dropped);  // afresh: the plug-in may have changed the table
+        ChannelStats::addEach(s.outputStats, made, kept);
         s.blockPeak = 0.0f;
-        for (std::int32_t c = 0; c < channels; ++c) {
-            const float* samples = s.outputs.channel(c).data() + dropped;
-            s.outputStats[c].add(samples, kept);
-            for (std::int32_t frame = 0; frame < kept; ++frame)
-                s.interleaved[static_cast<std::size_t>(frame) * channels + c] = samples[frame];
-            s.blockPeak = std::max(s.blockPeak, s.outputStats[c].blockPeak());
-        }
+        for (const ChannelStats& channel : s.outputStats) s.blockPeak = std::max(s.blockPeak, channel.blockPeak());
         if (kept == 0) return;
+        interleave(made, channels, kept, s.interleaved.data());
         if (k + 1 < states.size()) collect(k + 1, s.interleaved.data(), kept);
         else sink.write(s.interleaved.data(), kept);
     }
