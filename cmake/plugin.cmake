@@ -14,8 +14,6 @@ if(OPFX_ANNOUNCE_REPLACING AND NOT OPFX_CURRENT_HOSTS)
   message(STATUS "OPFX_ANNOUNCE_REPLACING is now part of OPFX_CURRENT_HOSTS: building for current hosts")
   set(OPFX_CURRENT_HOSTS ON)
 endif()
-# Whether the VST libraries announce processReplacing, which the tests ask.
-set(OPFX_ANNOUNCE_REPLACING ${OPFX_CURRENT_HOSTS})
 
 function(opfx_add_plugin name)
   cmake_parse_arguments(PLUGIN "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})

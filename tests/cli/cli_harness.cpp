@@ -37,12 +37,14 @@ TempFolder::~TempFolder() {
     fs::remove_all(folder, error);
 }
 
-std::vector<std::string> TempFolder::names() const {
+std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
 }
+
+std::vector<std::string> TempFolder::names() const { return namesIn(folder); }
 
 RunningOpfx::RunningOpfx(const std::vector<std::string>& args, int input, int output,
                          const std::map<std::string, std::string>& environment)

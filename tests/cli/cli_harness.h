@@ -28,6 +28,9 @@ Outcome runOpfx(const std::vector<std::string>& args, const std::map<std::string
 
 // A whole file as bytes, and bytes as a file.
 std::string fileBytes(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
 void writeBytes(const std::string& path, const std::string& bytes);
 
 // A fresh folder, removed with everything in it when the object goes.

@@ -3,8 +3,6 @@
 // names it in the summary.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/cli/cli_harness.h"
 
 namespace cli_test {
@@ -17,11 +15,9 @@ TEST(DemoShowcase, PlaysPlotsAndKeepsTheSettingThatShowsTheEffect) {
     const Outcome run = runOpfx({"demo", folder / "out", "--plugins", folder / "plugins"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path() / "out")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"demo-signal.wav", "noisegate-showcase.png", "noisegate-showcase.wav",
-                                              "noisegate.fxp", "noisegate.png", "noisegate.wav", "summary.txt"}));
+    EXPECT_EQ(namesIn(folder / "out"),
+              (std::vector<std::string>{"demo-signal.wav", "noisegate-showcase.png", "noisegate-showcase.wav",
+                                        "noisegate.fxp", "noisegate.png", "noisegate.wav", "summary.txt"}));
 
     // The showcase gate takes down what falls below its threshold: the
     // chord's release and the hiss after it.

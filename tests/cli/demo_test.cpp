@@ -1,7 +1,6 @@
 // opfx demo: the built-in signal through every plug-in of a folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -19,11 +18,8 @@ TEST(Demo, WritesTheSignalOneFilePerPluginAndTheSummary) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path() / "out")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"demo-signal.wav", "faulty.png", "faulty.wav", "probe.png", "probe.wav",
-                                              "summary.txt"}));
+    EXPECT_EQ(namesIn(folder / "out"), (std::vector<std::string>{"demo-signal.wav", "faulty.png", "faulty.wav",
+                                                                  "probe.png", "probe.wav", "summary.txt"}));
 
     const Audio signal = readAudio(folder / "out/demo-signal.wav");
     EXPECT_EQ(signal.samples.channels(), 2);

@@ -8,20 +8,12 @@
 #include <cstdio>
 
 #include "tests/cli/cli_harness.h"
+#include "tests/cli/info_json.h"
 
 namespace cli_test {
 namespace {
 
 using Json = nlohmann::json;
-
-Json infoJson(const std::vector<std::string>& args) {
-    std::vector<std::string> all{"info"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.push_back("--json");
-    const Outcome run = runOpfx(all);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return Json::parse(run.out);
-}
 
 struct DisplayCase {
     const char* plugin;

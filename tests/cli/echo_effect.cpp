@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/effect_base.h"
+#include "framework/output_mode.h"
 
 namespace {
 
@@ -11,9 +12,9 @@ constexpr std::int32_t kGetTailSize = 52;
 constexpr double kEchoSeconds = 2.5;
 constexpr double kTailSeconds = 3.0;
 
-class EchoEffect : public EffectBase {
+class EchoEffect : public OneLoopEffect<EchoEffect, EffectBase> {
 public:
-    explicit EchoEffect(audioMasterCallback host) : EffectBase(host, 1, 0) {
+    explicit EchoEffect(audioMasterCallback host) : OneLoopEffect(host, 1, 0) {
         setNumInputs(1);
         setNumOutputs(1);
         setCanReplacing(true);
@@ -30,20 +31,17 @@ public:
         line.assign(static_cast<std::size_t>(kEchoSeconds * getSampleRate()), 0.0f);
         position = 0;
     }
-    void process(float** inputs, float** outputs, std::int32_t frames) override { run<true>(inputs, outputs, frames); }
-    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
-        run<false>(inputs, outputs, frames);
-    }
 
 private:
-    template <bool Add>
+    friend OneLoopEffect;
+    template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t frames) {
         for (std::int32_t i = 0; i < frames; ++i) {
             const float in = inputs[0][i];
             const float echo = line[position];
             line[position] = in;
             position = (position + 1) % line.size();
-            outputs[0][i] = Add ? outputs[0][i] + in + echo : in + echo;
+            Mode::store(outputs[0][i], in + echo);
         }
     }
 

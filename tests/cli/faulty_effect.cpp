@@ -10,12 +10,13 @@
 #include <thread>
 
 #include "framework/effect_base.h"
+#include "framework/output_mode.h"
 
 namespace {
 
-class FaultyEffect : public EffectBase {
+class FaultyEffect : public OneLoopEffect<FaultyEffect, EffectBase> {
 public:
-    explicit FaultyEffect(audioMasterCallback host) : EffectBase(host, 1, 1) {
+    explicit FaultyEffect(audioMasterCallback host) : OneLoopEffect(host, 1, 1) {
         setNumInputs(2);
         setNumOutputs(2);
         setCanReplacing(true);
@@ -30,13 +31,9 @@ public:
         if (index == 0) std::strcpy(text, " Fault ");
     }
 
-    void process(float** inputs, float** outputs, std::int32_t frames) override { run<true>(inputs, outputs, frames); }
-    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
-        run<false>(inputs, outputs, frames);
-    }
-
 private:
-    template <bool Add>
+    friend OneLoopEffect;
+    template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t frames) {
         if (fault >= 0.75f && ++calls == 3) {
             if (fault >= 0.875f) std::raise(SIGSEGV);
@@ -45,7 +42,7 @@ private:
         for (int c = 0; c < 2; ++c) {
             for (std::int32_t i = 0; i < frames; ++i) {
                 const float x = inputs[c][i];
-                outputs[c][i] = Add ? outputs[c][i] + x : x;
+                Mode::store(outputs[c][i], x);
             }
         }
         if (fault >= 0.25f && fault < 0.75f) {

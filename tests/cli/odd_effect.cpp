@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "framework/effect_base.h"
+#include "framework/output_mode.h"
 
 namespace {
 
 constexpr std::int32_t kDelay = 64;
 
-class OddEffect : public EffectBase {
+class OddEffect : public OneLoopEffect<OddEffect, EffectBase> {
 public:
-    explicit OddEffect(audioMasterCallback host) : EffectBase(host, 1, 1), line(kDelay, 0.0f) {
+    explicit OddEffect(audioMasterCallback host) : OneLoopEffect(host, 1, 1), line(kDelay, 0.0f) {
         setNumInputs(1);
         setNumOutputs(1);
         setCanReplacing(true);
@@ -36,20 +37,16 @@ public:
     void getParameterDisplay(std::int32_t, char* text) override { std::strcpy(text, "64 \xB5s"); }
     void getProgramName(char* text) override { std::strcpy(text, "Only"); }
 
-    void process(float** inputs, float** outputs, std::int32_t frames) override { run<true>(inputs, outputs, frames); }
-    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
-        run<false>(inputs, outputs, frames);
-    }
-
 private:
-    template <bool Add>
+    friend OneLoopEffect;
+    template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t frames) {
         setInitialDelay(kDelay);
         for (std::int32_t i = 0; i < frames; ++i) {
             const float delayed = line[static_cast<std::size_t>(position)];
             line[static_cast<std::size_t>(position)] = inputs[0][i];
             position = (position + 1) % kDelay;
-            outputs[0][i] = Add ? outputs[0][i] + delayed : delayed;
+            Mode::store(outputs[0][i], delayed);
         }
     }
 

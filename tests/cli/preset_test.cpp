@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "tests/cli/cli_harness.h"
+#include "tests/cli/info_json.h"
 
 namespace cli_test {
 namespace {
@@ -29,15 +30,6 @@ std::string programFile(const char* id, const std::string& name, const std::vect
                        nameField(name);
     for (const float v : values) rest += floatWord(v);
     return "CcnK" + word(static_cast<std::uint32_t>(rest.size())) + rest;
-}
-
-Json infoJson(const std::vector<std::string>& args) {
-    std::vector<std::string> all{"info"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.push_back("--json");
-    const Outcome run = runOpfx(all);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.status == 0 ? Json::parse(run.out) : Json();
 }
 
 std::vector<float> valuesOf(const Json& info) {

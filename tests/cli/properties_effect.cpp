@@ -8,31 +8,11 @@
 #include <cstring>
 
 #include "framework/effect_base.h"
+#include "host/lib/later_interface.h"
 
 namespace {
 
-constexpr std::int32_t kGetParameterProperties = 56;
 constexpr std::array<const char*, 3> kModes{"Soft", "Hard", "Bi-Phase"};
-
-// The record the query fills, as the later interface lays it out.
-struct Properties {
-    float stepFloat;
-    float smallStepFloat;
-    float largeStepFloat;
-    char label[64];
-    std::int32_t flags;
-    std::int32_t minInteger;
-    std::int32_t maxInteger;
-    std::int32_t stepInteger;
-    std::int32_t largeStepInteger;
-    char shortLabel[8];
-    std::int16_t displayIndex;
-    std::int16_t category;
-    std::int16_t parametersInCategory;
-    std::int16_t reserved;
-    char categoryLabel[24];
-    char future[16];
-};
 
 class PropertiesEffect : public EffectBase {
 public:
@@ -45,7 +25,8 @@ public:
 
     std::intptr_t dispatcher(std::int32_t opCode, std::int32_t index, std::intptr_t value, void* ptr,
                              float opt) override {
-        if (opCode == kGetParameterProperties) return describe(index, static_cast<Properties*>(ptr));
+        if (opCode == host::effGetParameterProperties)
+            return describe(index, static_cast<host::ParameterProperties*>(ptr));
         return EffectBase::dispatcher(opCode, index, value, ptr, opt);
     }
     void setParameter(std::int32_t index, float value) override {
@@ -77,11 +58,11 @@ public:
 private:
     int mode() const { return values[1] < 1.0f / 3.0f ? 0 : values[1] < 2.0f / 3.0f ? 1 : 2; }
 
-    std::intptr_t describe(std::int32_t index, Properties* p) const {
+    std::intptr_t describe(std::int32_t index, host::ParameterProperties* p) const {
         if (!p || index < 0 || index > 2) return 0;
         std::memset(p, 0, sizeof *p);
         if (index == 0) {
-            p->flags = 1 << 2 | 1 << 5 | 1 << 6;  // float steps, a category, can ramp
+            p->flags = host::parameterUsesFloatStep | host::parameterSupportsDisplayCategory | host::parameterCanRamp;
             p->stepFloat = 0.01f;
             p->smallStepFloat = 0.001f;
             p->largeStepFloat = 0.1f;
@@ -91,11 +72,11 @@ private:
             p->parametersInCategory = 1;
             std::strcpy(p->categoryLabel, "Level");
         } else if (index == 1) {
-            p->flags = 1 << 1;  // an integer range
+            p->flags = host::parameterUsesIntegerMinMax;
             p->minInteger = 0;
             p->maxInteger = 2;
         } else {
-            p->flags = 1 << 0;  // a switch
+            p->flags = host::parameterIsSwitch;
         }
         return 1;
     }

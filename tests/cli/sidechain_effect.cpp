@@ -3,6 +3,7 @@
 // side-chain. Built stereo (3 inputs, 2 outputs) and, with SIDECHAIN_MONO,
 // mono (2 inputs, 1 output).
 #include "framework/effect_base.h"
+#include "framework/output_mode.h"
 
 namespace {
 
@@ -12,28 +13,24 @@ constexpr std::int32_t kMainChannels = 1;
 constexpr std::int32_t kMainChannels = 2;
 #endif
 
-class SidechainEffect : public EffectBase {
+class SidechainEffect : public OneLoopEffect<SidechainEffect, EffectBase> {
 public:
-    explicit SidechainEffect(audioMasterCallback host) : EffectBase(host, 1, 0) {
+    explicit SidechainEffect(audioMasterCallback host) : OneLoopEffect(host, 1, 0) {
         setNumInputs(kMainChannels + 1);
         setNumOutputs(kMainChannels);
         setCanReplacing(true);
         setUniqueId(fourCharCode("SdCh"));
     }
 
-    void process(float** inputs, float** outputs, std::int32_t frames) override { run<true>(inputs, outputs, frames); }
-    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
-        run<false>(inputs, outputs, frames);
-    }
-
 private:
-    template <bool Add>
+    friend OneLoopEffect;
+    template <typename Mode>
     void run(float** inputs, float** outputs, std::int32_t frames) {
         const float* side = inputs[kMainChannels];
         for (std::int32_t c = 0; c < kMainChannels; ++c) {
             for (std::int32_t i = 0; i < frames; ++i) {
                 const float y = inputs[c][i] + side[i];
-                outputs[c][i] = Add ? outputs[c][i] + y : y;
+                Mode::store(outputs[c][i], y);
             }
         }
     }
