@@ -14,10 +14,19 @@ inline bool allFinite(Values... values) {
     return ((static_cast<double>(values) * 0.0) + ... + 0.0) == 0.0;
 }
 
-// The same over an array of samples.
+// The same over an array of samples. Eight sums run side by side, which the vector units
+// take at once, rather than one sum waiting on each addition: each stays 0 until a value
+// that is not finite makes it NaN, so how the products are grouped does not change the answer.
 inline bool allSamplesFinite(const float* samples, std::size_t count) {
+    constexpr std::size_t kSums = 8;
+    float sums[kSums] = {};
+    std::size_t i = 0;
+    for (; i + kSums <= count; i += kSums) {
+        for (std::size_t k = 0; k < kSums; ++k) sums[k] += samples[i + k] * 0.0f;
+    }
     float zero = 0.0f;
-    for (std::size_t i = 0; i < count; ++i) zero += samples[i] * 0.0f;
+    for (; i < count; ++i) zero += samples[i] * 0.0f;
+    for (const float sum : sums) zero += sum;
     return zero == 0.0f;
 }
 
