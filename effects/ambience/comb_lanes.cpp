@@ -5,17 +5,22 @@
 #include <cstring>
 #include <limits>
 
+#include "dsp/frame_transpose.h"
 #include "dsp/silence_before_rounding.h"
 #include "dsp/vector_variant.h"
 
 namespace {
 
 // The lanes run in groups as wide as a build's double vectors: pairs in the baseline
-// build, fours in the wide one on x86-64.
+// build, fours in the wide one and all eight in the widest one on x86-64.
 #if defined(__x86_64__)
 constexpr int kWideGroupLanes = 4;
+constexpr int kWidestGroupLanes = 8;
+#define OPFX_WIDEST_COMB_LANES __attribute__((target("avx512f")))
 #else
 constexpr int kWideGroupLanes = 2;
+constexpr int kWidestGroupLanes = 2;
+#define OPFX_WIDEST_COMB_LANES
 #endif
 
 // The vector types of a group (spelt out per width: a vector size taken from a template
@@ -28,6 +33,13 @@ struct Vectors<2> {
     using Floats = float __attribute__((vector_size(2 * sizeof(float))));
     using Doubles = double __attribute__((vector_size(2 * sizeof(double))));
     using Bits = std::int64_t __attribute__((vector_size(2 * sizeof(double))));
+};
+
+template <>
+struct Vectors<8> {
+    using Floats = float __attribute__((vector_size(8 * sizeof(float))));
+    using Doubles = double __attribute__((vector_size(8 * sizeof(double))));
+    using Bits = std::int64_t __attribute__((vector_size(8 * sizeof(double))));
 };
 
 template <>
@@ -60,7 +72,9 @@ struct Group {
 template <typename Doubles, typename Floats>
 [[gnu::always_inline]] inline void widen(Doubles& wide, const Floats& floats) {
     constexpr int kLanes = sizeof(Floats) / sizeof(float);
-    if constexpr (kLanes == 4) wide = Doubles{floats[0], floats[1], floats[2], floats[3]};
+    if constexpr (kLanes == 8)
+        wide = Doubles{floats[0], floats[1], floats[2], floats[3], floats[4], floats[5], floats[6], floats[7]};
+    else if constexpr (kLanes == 4) wide = Doubles{floats[0], floats[1], floats[2], floats[3]};
     else wide = Doubles{floats[0], floats[1]};
 }
 
@@ -141,31 +155,63 @@ template <bool kPlainClear, int kLanes>
     }
 }
 
-// The lanes' loop, inlined into each build so that each compiles it for its own vectors.
+// Each group's sums take its combs' outputs frame by frame, in comb order.
+[[gnu::always_inline]] inline void addGroup(const float (*outputs)[kCombStretch], double* sums, int frames) {
+    for (int n = 0; n < frames; ++n) {
+        double sum = sums[n];
+        for (int i = 0; i < kCombLanes / 2; ++i) sum += outputs[i][n];
+        sums[n] = sum;
+    }
+}
+
+// The lanes' stretch, inlined into each build so that each compiles it for its own vectors.
+// The lanes read frame rows: fedBack row 0 the output each loop gave last, row n + 1 the
+// output of frame n (what feeds back into frame n + 1); looped row n what each loop takes
+// in at frame n.
 template <int kLanes>
-[[gnu::always_inline]] inline void runLanes(CombLanes& lanes, const float* x, const float* fedBack, float* looped,
-                                            int frames) {
+[[gnu::always_inline]] inline void runLanes(CombLanes& lanes, const CombStretch& stretch) {
     static_assert(kCombLanes % kLanes == 0);
+    const int frames = stretch.frames;
+    alignas(32) float fedBack[(kCombStretch + 1) * kCombLanes];
+    alignas(32) float looped[kCombStretch * kCombLanes];
+    std::memcpy(fedBack, lanes.lastOutput, sizeof lanes.lastOutput);
+    columnsToRows<kCombLanes>(&stretch.outputs[0][0], kCombStretch, fedBack + kCombLanes, frames);
+
     Group<kLanes> groups[kCombLanes / kLanes];
     for (int k = 0; k < kCombLanes / kLanes; ++k) begin(groups[k], lanes, k * kLanes);
     bool plainClear = true;
     for (float k : lanes.lowDamp) plainClear = plainClear && std::bit_cast<std::uint64_t>(k * 0.0) == 0u;
-    if (plainClear) runFrames<true>(groups, x, fedBack, looped, frames);
-    else runFrames<false>(groups, x, fedBack, looped, frames);
+    if (plainClear) runFrames<true>(groups, stretch.x, fedBack, looped, frames);
+    else runFrames<false>(groups, stretch.x, fedBack, looped, frames);
     for (int k = 0; k < kCombLanes / kLanes; ++k) end(groups[k], lanes, k * kLanes);
+
+    rowsToColumns<kCombLanes>(looped, &stretch.inputs[0][0], kCombStretch, frames);
+    std::memcpy(lanes.lastOutput, fedBack + frames * kCombLanes, sizeof lanes.lastOutput);
+    addGroup(stretch.outputs, stretch.groupA, frames);
+    addGroup(stretch.outputs + kCombLanes / 2, stretch.groupB, frames);
 }
 
 }  // namespace
 
-void runCombLanesBaseline(CombLanes& lanes, const float* x, const float* fedBack, float* looped, int frames) {
-    runLanes<2>(lanes, x, fedBack, looped, frames);
+void runCombLanesBaseline(CombLanes& lanes, const CombStretch& stretch) { runLanes<2>(lanes, stretch); }
+
+OPFX_WIDE_VARIANT void runCombLanesWide(CombLanes& lanes, const CombStretch& stretch) {
+    runLanes<kWideGroupLanes>(lanes, stretch);
 }
 
-OPFX_WIDE_VARIANT void runCombLanesWide(CombLanes& lanes, const float* x, const float* fedBack, float* looped,
-                                        int frames) {
-    runLanes<kWideGroupLanes>(lanes, x, fedBack, looped, frames);
+OPFX_WIDEST_COMB_LANES void runCombLanesWidest(CombLanes& lanes, const CombStretch& stretch) {
+    runLanes<kWidestGroupLanes>(lanes, stretch);
+}
+
+bool widestCombLanesRun() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512f");
+#else
+    return false;  // the same code as the wide build
+#endif
 }
 
 CombLanesRun chosenCombLanes() {
-    return chosenVectorVariant() == VectorVariant::wide ? runCombLanesWide : runCombLanesBaseline;
+    if (chosenVectorVariant() == VectorVariant::baseline) return runCombLanesBaseline;
+    return widestCombLanesRun() ? runCombLanesWidest : runCombLanesWide;
 }

@@ -15,6 +15,7 @@
 
 #include "dsp/delay_line.h"
 #include "dsp/finite_state.h"
+#include "dsp/line_runs.h"
 #include "dsp/op_audio_part.h"
 #include "dsp/silence.h"
 
@@ -32,6 +33,10 @@ public:
     // Runs a chunk of frames from in to out, with the loop's state held in locals.
     void processChunk(const float* in, float* out, int frames) {
         DelayLine::BlockState line = delay.beginBlock();
+        if (frames <= kRunFrames && lineDelay(line) >= static_cast<unsigned>(frames)) {
+            processRun(line, in, out, frames);
+            return;
+        }
         const double a = coefficient;
         const double gain = oneMinusSquared;
         float delayed = lastDelayed;
@@ -50,6 +55,33 @@ public:
     }
 
 private:
+    static constexpr int kRunFrames = 64;
+
+    // A chunk no longer than the delay: every frame reads a sample stored before the chunk,
+    // so all of them are read first, each frame's arithmetic is that of processChunk's
+    // loop, and the loop values go back as one run.
+    void processRun(DelayLine::BlockState& line, const float* in, float* out, int frames) {
+        float delayed[kRunFrames + 1];
+        float stored[kRunFrames];
+        delayed[0] = lastDelayed;
+        readDelayedRun(line, delayed + 1, frames);
+        const double a = coefficient;
+        const double gain = oneMinusSquared;
+        for (int n = 0; n < frames; ++n) {
+            const float x = in[n];
+            float u = static_cast<float>(x + a * delayed[n]);
+            if (isSilent(u)) u = 0.0f;
+            stored[n] = u;
+            out[n] = static_cast<float>(gain * delayed[n + 1] - a * x);
+        }
+        writeInputRun(line, stored, frames);
+        advanceLine(line, frames);
+        delay.endBlock(line);
+        if (frames == 0) return;
+        lastDelayed = delayed[frames];
+        lastStored = stored[frames - 1];
+    }
+
     float lastDelayed = 0.0f;
     float lastStored = 0.0f;
     float coefficient = 0.0f;

@@ -31,6 +31,9 @@ class ReverbEffect : public OneLoopEffect<ReverbEffect, DeclaredEffect<reverb::R
 public:
     explicit ReverbEffect(audioMasterCallback host);
 
+    // Frames each stage of the reverb runs through at a time.
+    static constexpr int kChunkFrames = 64;
+
     void applyParameter(std::int32_t index, float value) override;
     void getParameterLabel(std::int32_t index, char* label) override;
     void suspend() override;
@@ -42,6 +45,18 @@ private:
     void run(float** inputs, float** outputs, std::int32_t sampleFrames);
     void applySize(float v);
     void applyHighDamp(float v);
+    // What one chunk of input gives the combs: their input and the group sums they add to.
+    struct Excitation {
+        std::array<float, kChunkFrames> x;
+        std::array<double, kChunkFrames> sumA;
+        std::array<double, kChunkFrames> sumB;
+    };
+    struct InputStage;
+    void beginInput(InputStage& stage, const float* in, Excitation& out, int frames);
+    void finishInput(InputStage& stage);
+    void swirlBesideInput(const float* mix, float* swirled, int frames, InputStage& next);
+    double swirlCentre();
+    void readReflections(const float* x, float (*readings)[kChunkFrames], int frames);
     void reserveLines();
     void clearSignal();
     void clearLostSignal();

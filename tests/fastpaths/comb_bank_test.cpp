@@ -64,7 +64,9 @@ struct Variant {
 void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
 
 std::vector<Variant> variants() {
-    return {{"baseline", runCombLanesBaseline, true}, {"wide", runCombLanesWide, wideVariantRuns()}};
+    return {{"baseline", runCombLanesBaseline, true},
+            {"wide", runCombLanesWide, wideVariantRuns()},
+            {"widest", runCombLanesWidest, widestCombLanesRun()}};
 }
 
 class CombBankLanes : public ::testing::TestWithParam<Variant> {};
