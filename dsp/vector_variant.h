@@ -4,6 +4,10 @@
 // created: the wider one where the processor has it, unless the environment variable
 // OPFX_VECTOR_VARIANT says "baseline". Both builds do the same operations in the same order
 // and neither contracts a multiply and an add into one, so their results are the same bits.
+//
+// A loop may have a third build, for the 512-bit extensions (AVX-512F), which it runs in
+// place of the wide one where the processor has them, unless OPFX_VECTOR_VARIANT says "wide":
+// that holds it to its 256-bit build, for processors that lower their clock for 512-bit work.
 #pragma once
 
 #include <cstdlib>
@@ -30,4 +34,10 @@ inline VectorVariant chosenVectorVariant() {
     const char* forced = std::getenv("OPFX_VECTOR_VARIANT");
     if (forced != nullptr && std::strcmp(forced, "baseline") == 0) return VectorVariant::baseline;
     return wideVariantRuns() ? VectorVariant::wide : VectorVariant::baseline;
+}
+
+// Whether a loop with a 512-bit build may run it in place of its wide build.
+inline bool widestVariantAllowed() {
+    const char* forced = std::getenv("OPFX_VECTOR_VARIANT");
+    return forced == nullptr || std::strcmp(forced, "wide") != 0;
 }

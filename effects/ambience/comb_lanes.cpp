@@ -213,5 +213,5 @@ bool widestCombLanesRun() {
 
 CombLanesRun chosenCombLanes() {
     if (chosenVectorVariant() == VectorVariant::baseline) return runCombLanesBaseline;
-    return widestCombLanesRun() ? runCombLanesWidest : runCombLanesWide;
+    return widestCombLanesRun() && widestVariantAllowed() ? runCombLanesWidest : runCombLanesWide;
 }

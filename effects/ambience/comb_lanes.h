@@ -13,7 +13,8 @@
 // Three builds of the same source: the baseline one and the wide one of
 // dsp/vector_variant.h, and on x86-64 a widest one for the 512-bit vector extensions
 // (AVX-512F), which holds all eight lanes in one vector. Where the wide build is chosen
-// and the processor has those extensions, the widest one runs instead.
+// and the processor has those extensions, the widest one runs instead, unless the
+// environment holds it to the wide one (dsp/vector_variant.h).
 #pragma once
 
 inline constexpr int kCombLanes = 8;
@@ -47,7 +48,7 @@ void runCombLanesBaseline(CombLanes& lanes, const CombStretch& stretch);
 void runCombLanesWide(CombLanes& lanes, const CombStretch& stretch);
 void runCombLanesWidest(CombLanes& lanes, const CombStretch& stretch);
 
-// Whether this processor runs the widest build.
+// Whether this processor can run the widest build.
 bool widestCombLanesRun();
 
 // The build an instance created now runs.
