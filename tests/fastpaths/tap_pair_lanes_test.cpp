@@ -54,6 +54,8 @@ const EchoCase kCases[] = {
     {"no high cut, full feedback, in place", 4410.0, 0.05, 1.0, 10000.0f, 1000.0f, 2.0f, 2, true, false},
     {"shortest delay: the short tap reads what it just stored", 1.0, 0.1, 0.9, 5000.0f, 0.0f, 7.0f, 3, false, false},
     {"a few samples, wobbling across them", 3.0, 0.6, -0.8, 2000.0f, 100.0f, 5.0f, 0, true, false},
+    {"taps wobbling across a window's length", 100.0, 0.5, 0.9, 4000.0f, 300.0f, 7.0f, 1, false, false},
+    {"taps reaching round the whole lines", 131071.0, 0.0001, 0.6, 10000.0f, 0.0f, 7.0f, 0, true, false},
     {"taps beyond 2^24 samples, wrapping around the lines", 3.0e7, 0.1, 0.5, 3000.0f, 0.0f, 1.0f, 1, false, false},
     {"a delay that is no number", std::numeric_limits<double>::quiet_NaN(), 0.1, 0.5, 3000.0f, 0.0f, 1.0f, 0, false,
      false},
