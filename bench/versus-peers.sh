@@ -42,27 +42,13 @@ heavy_setting() {
     taking && /\)/ { exit }' "$root/effects/$1/catalogue.cmake"
 }
 
-# NAME#K=VALUE (the K-th parameter of that name, as the catalogue writes it) as
-# INDEX=VALUE, from the plug-in's parameter list; other settings as they are.
-by_index() {
-  local so=$1 setting=$2
-  case $setting in
-    *#*=*) ;;
-    *) echo "$setting"; return ;;
-  esac
-  local name=${setting%%#*} rest=${setting#*#}
-  local k=${rest%%=*} value=${rest#*=}
-  "$opfx" info "$so" | awk -v name="$name" -v k="$k" -v value="$value" '
-    /^parameters$/ { table = 1; next }
-    table && /^ *[0-9]+ / && $2 == name && ++seen == k { print $1 "=" value; exit }'
-}
-
 # Seconds inside the plug-in per second of audio, from the render summary's
-# "N times faster than real time"; the settings come one NAME=VALUE a line.
+# "N times faster than real time"; the settings come one NAME=VALUE (or NAME#K=VALUE for
+# the K-th parameter of a repeated name) a line.
 plugin_share() {
   local so=$1 input=$2 settings=$3 args=() setting
   while read -r setting; do
-    [ -n "$setting" ] && args+=(-p "$(by_index "$so" "$setting")")
+    [ -n "$setting" ] && args+=(-p "$setting")
   done <<<"$settings"
   "$opfx" render "$so" "$work/$input.wav" --null --tail 0 "${args[@]}" 2>/dev/null |
     sed -n 's/.*, \([0-9.]*\) times faster than real time.*/\1/p' | awk '{ print 1 / $1 }'

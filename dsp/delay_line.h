@@ -122,6 +122,13 @@ public:
         double fraction;
     };
 
+    // The two samples a tap interpolates between, for a loop that interpolates elsewhere
+    // (several lines side by side in vector lanes).
+    struct TapSamples {
+        float newer;
+        float older;
+    };
+
     struct BlockState {
         float* buffer;
         unsigned mask;
@@ -159,14 +166,21 @@ public:
 
         // Stores in and reads at a tap taken for this frame.
         float processSampleAt(const Tap& at, float in) {
+            const TapSamples read = storeAndRead(at.delayInSamples, in);
+            return static_cast<float>((1.0 - at.fraction) * static_cast<double>(read.newer) +
+                                      at.fraction * static_cast<double>(read.older));
+        }
+
+        // Stores in and hands back the two samples a tap of the whole delay interpolates
+        // between, leaving the read and write positions as processSampleAt leaves them.
+        TapSamples storeAndRead(unsigned delay, float in) {
             const unsigned write = currentSamplePos & mask;
-            const unsigned newer = (write - at.delayInSamples) & mask;
+            const unsigned newer = (write - delay) & mask;
             delayLinePos = newer;
             buffer[write] = in;
-            const float out = static_cast<float>((1.0 - at.fraction) * static_cast<double>(buffer[newer]) +
-                                                 at.fraction * static_cast<double>(buffer[(newer - 1u) & mask]));
+            const TapSamples read{buffer[newer], buffer[(newer - 1u) & mask]};
             currentSamplePos = (write + 1u) & mask;
-            return out;
+            return read;
         }
     };
 

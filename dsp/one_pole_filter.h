@@ -3,7 +3,9 @@
 // OnePoleLowPass: y = b*y + a*x with a = 1 - exp(-2*pi*frequency/samplingRate), b = 1 - a.
 //   frequency  corner in Hz; above 9999 Hz the filter is bypassed (9999 itself filters)
 // processSample flushes a state below 1e-8 to exact zero, so a silent tail never turns
-// denormal. processSampleCascaded runs the same section twice in series, without flush;
+// denormal; the test is taken on the section's sum while it is rounded
+// (dsp/silence_before_rounding.h), which keeps it out of the chain from one sample to the
+// next, and as a branch, since silence is rare. processSampleCascaded runs the same section twice in series, without flush;
 // processSampleCascadedFlushed flushes after each of the two sections.
 //
 // A processing loop runs the filter through its BlockState: coefficients (widened to double
@@ -16,6 +18,7 @@
 #include "dsp/filter_part.h"
 #include "dsp/finite_state.h"
 #include "dsp/silence.h"
+#include "dsp/silence_before_rounding.h"
 
 class OnePoleFilter : public FilterPart {
 public:
@@ -49,7 +52,7 @@ public:
             if (bypassed) {
                 return x;
             }
-            y = flushed(section(y, x));
+            y = flushedSection(y, x);
             return y;
         }
 
@@ -66,13 +69,17 @@ public:
             if (bypassed) {
                 return x;
             }
-            y = flushed(section(y, x));
-            y2 = flushed(section(y2, y));
+            y = flushedSection(y, x);
+            y2 = flushedSection(y2, y);
             return y2;
         }
 
     private:
         float section(float state, float x) const { return static_cast<float>(b * state + a * x); }
+        float flushedSection(float state, float x) const {
+            const double sum = b * state + a * x;
+            return __builtin_expect(std::fabs(sum) <= kSilentBeforeRounding, 0) ? 0.0f : static_cast<float>(sum);
+        }
     };
 
     BlockState beginBlock() const { return {a, b, y, y2, bypass != 0}; }
@@ -105,8 +112,4 @@ public:
     float getFrequency() const { return frequency; }
     float getInputCoefficient() const { return a; }
     float getFeedbackCoefficient() const { return b; }
-
-private:
-    // A state below 1e-8 is a float at or below 1e-8f: the test stays in single precision.
-    static float flushed(float state) { return isSilent(state) ? 0.0f : state; }
 };

@@ -5,7 +5,6 @@
 
 #include "dsp/line_runs.h"
 #include "dsp/silence.h"
-#include "dsp/silence_before_rounding.h"
 #include "effects/ambience/held_delay.h"
 #include "framework/display.h"
 #include "framework/output_mode.h"
@@ -147,17 +146,6 @@ constexpr double kInRangeDepth = 4194304.0;  // 2^22
     return static_cast<float>(gain * tapSum);
 }
 
-// The input filter's step, as OnePoleLowPass::BlockState::processSample, with its flush
-// to silence decided on the sum before rounding (the same decision) and as a branch the
-// compiler keeps, so that the test stays out of the chain from frame to frame (measured:
-// the filter's own step runs about a tenth slower here).
-[[gnu::always_inline]] inline float lowPassed(OnePoleLowPass::BlockState& filter, float x) {
-    if (filter.bypassed) return x;
-    const double y = filter.b * filter.y + filter.a * x;
-    filter.y = __builtin_expect(std::fabs(y) <= kSilentBeforeRounding, 0) ? 0.0f : static_cast<float>(y);
-    return filter.y;
-}
-
 // Two loops of frames as one, frame n of the first beside frame n of the second, then
 // the frames of the longer one left over: loops that share no state, so that each one's
 // chain from frame to frame runs while the other one's work fills the gaps.
@@ -182,7 +170,7 @@ struct ReverbEffect::InputStage {
     const float* in;
     Excitation* out;
 
-    [[gnu::always_inline]] void filterFrame(int n) { out->x[n] = lowPassed(filter, in[n]); }
+    [[gnu::always_inline]] void filterFrame(int n) { out->x[n] = filter.processSample(in[n]); }
 };
 
 void ReverbEffect::beginInput(InputStage& stage, const float* in, Excitation& out, int frames) {

@@ -13,7 +13,6 @@
 
 #include "dsp/delay_line.h"
 #include "dsp/double_lanes.h"
-#include "dsp/line_tap_in_lanes.h"
 #include "dsp/vector_variant.h"
 #include "effects/chorus_common/chorus_voice.h"
 
@@ -74,8 +73,8 @@ template <bool kLoCut, bool kLowPass>
         const FloatLanes toStore = floatsOf(stored);
         const InterpolatingDelayLine::Tap& tapA = chunk.tapsA[i];
         const InterpolatingDelayLine::Tap& tapB = chunk.tapsB[i];
-        const TapSamples readA = storeAndReadTap(a.loop.line, tapA.delayInSamples, toStore.first);
-        const TapSamples readB = storeAndReadTap(b.loop.line, tapB.delayInSamples, toStore.second);
+        const auto readA = a.loop.line.storeAndRead(tapA.delayInSamples, toStore.first);
+        const auto readB = b.loop.line.storeAndRead(tapB.delayInSamples, toStore.second);
         const DoublePair fraction{tapA.fraction, tapB.fraction};
         const DoublePair newer{readA.newer, readB.newer}, older{readA.older, readB.older};
         output = roundedToFloat((1.0 - fraction) * newer + fraction * older);

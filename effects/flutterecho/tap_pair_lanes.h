@@ -25,7 +25,6 @@
 #include "dsp/delay_line.h"
 #include "dsp/double_lanes.h"
 #include "dsp/line_runs.h"
-#include "dsp/line_tap_in_lanes.h"
 #include "dsp/silence_before_rounding.h"
 #include "dsp/vector_variant.h"
 #include "dsp/wave_lfo.h"
@@ -312,8 +311,8 @@ template <bool kHighCut>
     DoublePair crossed{parts.shortTap.output, parts.longTap.output};
     for (std::int32_t i = 0; i < w.frames; ++i) {
         const FloatPair toStore = __builtin_convertvector(filters.stored(in[i], crossed), FloatPair);
-        const TapSamples readLong = storeAndReadTap(longLine, w.longTaps.delay[i], toStore[0]);
-        const TapSamples readShort = storeAndReadTap(shortLine, w.shortTaps.delay[i], toStore[1]);
+        const auto readLong = longLine.storeAndRead(w.longTaps.delay[i], toStore[0]);
+        const auto readShort = shortLine.storeAndRead(w.shortTaps.delay[i], toStore[1]);
         const DoublePair fraction{w.shortTaps.fraction[i], w.longTaps.fraction[i]};
         const DoublePair newer{readShort.newer, readLong.newer}, older{readShort.older, readLong.older};
         w.fromTaps[i] = floatPairOf((1.0 - fraction) * newer + fraction * older);

@@ -104,7 +104,7 @@ void Phaser::applyParameter(std::int32_t index, float v) {
         case kDry: dryValue = v; break;
         case kWet: wetValue = v; break;
         case kCenter: centerValue = v; break;
-        case kFeedback: feedbackGain = feedbackGainOf(v); break;
+        case kFeedback: feedbackGain = controls::feedbackGain(v); break;
         case kDepth: depthValue = v; break;
         case kRate: rateValue = v; break;
         case kMode: modeIndex = choiceIndex(v, kModeCount); break;

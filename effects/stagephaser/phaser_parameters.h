@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dsp/choice_index.h"
+#include "effects/common/control_laws.h"
 #include "framework/parameter_declaration.h"
 
 namespace phaser {
@@ -37,9 +38,6 @@ inline constexpr PhaserProgram kDefaultProgram{
     // dry wet   center feedback depth rate  mode  stages name
     0.0f, 0.6f, 0.1f,  0.7f,    0.4f, 0.1f, 0.5f, 0.4f,  "Default"};
 
-// The settings' laws, shared by the processing side and the displays.
-inline float feedbackGainOf(float v) { return static_cast<float>(2.0 * v - 1.0); }
-
 // Each parameter once: texts, record field, the number its display shows and its rule.
 inline constexpr ParameterDeclaration<PhaserProgram> kParameters[kParameterCount] = {
     // the dry and wet gains
@@ -49,7 +47,7 @@ inline constexpr ParameterDeclaration<PhaserProgram> kParameters[kParameterCount
     {" Center  ", " Adjust  ", &PhaserProgram::center, DisplayRule::percent},
     // the gain taken back after section 4
     {"FeedBack", "    %", &PhaserProgram::feedback, DisplayRule::percent,
-     [](float v, float) -> double { return feedbackGainOf(v); }},
+     shownBy<controls::feedbackGain>},
     // the sweep range, 10·v octaves
     {" Depth ", "    % ", &PhaserProgram::depth, DisplayRule::percent},
     // the sweep rate, 5·v Hz

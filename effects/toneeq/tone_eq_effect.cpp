@@ -29,12 +29,12 @@ void ToneEqEffect::applyParameter(std::int32_t index, float value) {
             updateMidBand();
             break;
         case kToneLoGain:
-            loGainDb = gainWithDeadZone(gainDbOf(value), bands[kLoBand]);
-            bands[kLoBand].designLowShelf(kLowShelfHz, loGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            bands[kLoBand].designLowShelf(kLowShelfHz, gainWithDeadZone(gainDbOf(value), bands[kLoBand]),
+                                          ShelfSlope::byReciprocal(kShelfSlopeFactor));
             break;
         case kToneHiGain:
-            hiGainDb = gainWithDeadZone(gainDbOf(value), bands[kHiBand]);
-            bands[kHiBand].designHighShelf(kHighShelfHz, hiGainDb, ShelfSlope::byReciprocal(kShelfSlopeFactor));
+            bands[kHiBand].designHighShelf(kHighShelfHz, gainWithDeadZone(gainDbOf(value), bands[kHiBand]),
+                                           ShelfSlope::byReciprocal(kShelfSlopeFactor));
             break;
         case kToneMaster: masterGain = masterGainOf(value); break;
         default: break;

@@ -36,6 +36,4 @@ private:
     void filterBlock(const float* in, float* out, std::int32_t sampleFrames);
 
     PeakingSetting mid;
-    float loGainDb = 0.0f;
-    float hiGainDb = 0.0f;
 };

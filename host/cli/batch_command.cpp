@@ -61,8 +61,6 @@ constexpr const char* kBatchFooter =
     "\"clipped\" (null when no output is of integers), \"over_full_scale\",\n"
     "\"nan\", \"infinite\"}.";
 
-constexpr const char* kThen = "--then";
-
 // Render options a batch does not pass on: the batch has its own, and the
 // chain is taken off the command line before it is parsed.
 const std::set<std::string> kOwnOptions{"help", "null", "quiet", "json", "then"};
@@ -382,18 +380,6 @@ int runBatch(const BatchOptions& options) {
 }
 
 }  // namespace
-
-RenderChain takeBatchChain(std::vector<char*>& args) {
-    RenderChain chain;
-    if (args.size() < 2 || std::strcmp(args[1], "batch") != 0) return chain;
-    const auto first = std::find_if(args.begin(), args.end(), [](const char* word) { return std::strcmp(word, kThen) == 0; });
-    for (auto word = first; word != args.end(); ++word) {
-        if (std::strcmp(*word, kThen) == 0) chain.emplace_back();
-        else chain.back().emplace_back(*word);
-    }
-    args.erase(first, args.end());
-    return chain;
-}
 
 void addBatchCommand(CLI::App& app, CommandRun& selected, const RenderChain& chain) {
     auto options = std::make_shared<BatchOptions>();

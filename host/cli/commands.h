@@ -17,19 +17,19 @@ using CommandRun = std::function<int()>;
 
 void addListCommand(CLI::App& app, CommandRun& selected);
 void addInfoCommand(CLI::App& app, CommandRun& selected);
-// The plug-ins chained after the first on a render command line, each with
-// the words that follow its --then: "render A IN OUT [options] --then B [options]".
+// The plug-ins chained after the first on a render or batch command line, each with
+// the words that follow its --then: "render A IN OUT [options] --then B [options]",
+// "batch A OUTDIR IN... [options] --then B [options]".
 using RenderChain = std::vector<std::vector<std::string>>;
-// Takes the chain off a render command line (arguments from the program name
-// on), leaving what the parser reads.
-RenderChain takeRenderChain(std::vector<char*>& args);
+inline constexpr const char* kThen = "--then";
+// Takes the chain off the command line (arguments from the program name on) when it runs
+// the given command, leaving what the parser reads; an empty chain for other commands.
+RenderChain takeChain(std::vector<char*>& args, const char* command);
 void addRenderCommand(CLI::App& app, CommandRun& selected, const RenderChain& chain);
 void addDemoCommand(CLI::App& app, CommandRun& selected);
 void addDiffCommand(CLI::App& app, CommandRun& selected);
-// The same for a batch ("batch A OUTDIR IN... [options] --then B [options]"),
-// whose chain every file's render gets. Add the render command first: the
+// A batch's chain is the one every file's render gets. Add the render command first: the
 // batch takes its options.
-RenderChain takeBatchChain(std::vector<char*>& args);
 void addBatchCommand(CLI::App& app, CommandRun& selected, const RenderChain& chain);
 void addPlotCommand(CLI::App& app, CommandRun& selected);
 void addPresetCommand(CLI::App& app, CommandRun& selected);

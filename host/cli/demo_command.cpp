@@ -128,9 +128,9 @@ RenderReport renderDemo(const fs::path& pluginFile, const std::vector<float>& si
     preparePlugin(*plugin, source.sampleRate(), kDemoBlock, std::nullopt, settings);
     OutputFile output(outputFile, kDemoFormat, plugin->numOutputs(), source.sampleRate(), options.overwrite);
     const auto progress = progressFor(outputFile.stem().string(), options.quiet);
-    const RenderReport report = renderThrough(
-        {plugin.get()}, source, output,
-        {kDemoBlock, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels}, progress.get());
+    const RenderReport report = renderChain(
+        {{{plugin.get()}, call, TailRule::untilSilent(plugin->uniqueId(), source.sampleRate()), channels}}, source,
+        output, {kDemoBlock}, progress.get());
     plugin->suspend();
     output.commit();
     return report;

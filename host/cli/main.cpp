@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
 
     opfx::CommandRun selected;
     std::vector<char*> args(argv, argv + argc);
-    const opfx::RenderChain chain = opfx::takeRenderChain(args);
-    const opfx::RenderChain batchChain = opfx::takeBatchChain(args);
+    const opfx::RenderChain chain = opfx::takeChain(args, "render");
+    const opfx::RenderChain batchChain = opfx::takeChain(args, "batch");
     opfx::addListCommand(app, selected);
     opfx::addInfoCommand(app, selected);
     opfx::addRenderCommand(app, selected, chain);

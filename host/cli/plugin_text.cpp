@@ -53,15 +53,6 @@ std::string flagWords(std::int32_t flags) {
     return words.empty() ? "none" : words;
 }
 
-std::string fourCharText(std::int32_t code) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<std::uint32_t>(code) >> shift) & 0xFF);
-        text += (c >= 32 && c < 127) ? c : '?';
-    }
-    return text;
-}
-
 std::string countText(std::int32_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }

@@ -14,8 +14,7 @@ namespace opfx {
 // "can-mono can-replacing", "none" without flags.
 std::string flagWords(std::int32_t flags);
 
-// A unique ID as its four characters, '?' for any that is not printable.
-std::string fourCharText(std::int32_t code);
+using host::fourCharText;
 
 // "1 program", "8 programs".
 std::string countText(std::int32_t count, const std::string& noun);

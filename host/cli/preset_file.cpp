@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/lib/plugin_text_encoding.h"
+
 namespace opfx {
 namespace {
 
@@ -22,15 +24,6 @@ constexpr std::uint32_t kOpaqueProgram = fourChars("FPCh");
 constexpr std::uint32_t kOpaqueBank = fourChars("FBCh");
 constexpr std::int32_t kFormatVersion = 1;
 constexpr std::size_t kReservedBankBytes = 128;
-
-std::string charsOf(std::uint32_t code) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((code >> shift) & 0xFF);
-        text += (c >= 32 && c < 127) ? c : '?';
-    }
-    return text;
-}
 
 void putWord(std::string& out, std::uint32_t word) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((word >> shift) & 0xFF);
@@ -84,7 +77,7 @@ private:
 void expectChunk(FieldReader& reader) {
     const std::uint32_t magic = reader.word("the chunk mark");
     if (magic != kChunk)
-        throw PresetError("not a preset file: it starts with '" + charsOf(magic) + "', not 'CcnK'");
+        throw PresetError("not a preset file: it starts with '" + host::fourCharText(magic) + "', not 'CcnK'");
 }
 
 void checkByteCount(FieldReader& reader, std::size_t recordStart) {
@@ -98,7 +91,7 @@ void checkByteCount(FieldReader& reader, std::size_t recordStart) {
 
 void checkFormat(FieldReader& reader, std::uint32_t type) {
     if (type == kOpaqueProgram || type == kOpaqueBank)
-        throw PresetError("it holds the plug-in's own data ('" + charsOf(type) + "'), not parameter values");
+        throw PresetError("it holds the plug-in's own data ('" + host::fourCharText(type) + "'), not parameter values");
     const std::uint32_t version = reader.word("the format version");
     if (version != static_cast<std::uint32_t>(kFormatVersion) && version != 2)
         throw PresetError("format version " + std::to_string(version) + " is not one of 1 and 2");
@@ -109,19 +102,16 @@ PresetProgram readProgram(FieldReader& reader, Preset& preset, bool first) {
     expectChunk(reader);
     checkByteCount(reader, start);
     const std::uint32_t type = reader.word("the record type");
-    if (type != kProgram) {
-        checkFormat(reader, type);
-        throw PresetError("a program record has type '" + charsOf(type) + "', not 'FxCk'");
-    }
     checkFormat(reader, type);
+    if (type != kProgram) throw PresetError("a program record has type '" + host::fourCharText(type) + "', not 'FxCk'");
     const auto id = static_cast<std::int32_t>(reader.word("the unique ID"));
     const auto version = static_cast<std::int32_t>(reader.word("the plug-in version"));
     if (first) {
         preset.uniqueId = id;
         preset.pluginVersion = version;
     } else if (id != preset.uniqueId) {
-        throw PresetError("a program record is for '" + charsOf(static_cast<std::uint32_t>(id)) + "', the bank for '" +
-                          charsOf(static_cast<std::uint32_t>(preset.uniqueId)) + "'");
+        throw PresetError("a program record is for '" + host::fourCharText(static_cast<std::uint32_t>(id)) + "', the bank for '" +
+                          host::fourCharText(static_cast<std::uint32_t>(preset.uniqueId)) + "'");
     }
     const std::uint32_t count = reader.word("the parameter count");
     const std::string_view name = reader.take(kPresetNameBytes, "the program name");
@@ -166,20 +156,16 @@ Preset decodePreset(std::string_view bytes) {
         preset.programs.push_back(readProgram(whole, preset, true));
         return preset;
     }
-    if (type != kBank) {
-        checkFormat(reader, type);
-        throw PresetError("the record type is '" + charsOf(type) + "', neither 'FxCk' (program) nor 'FxBk' (bank)");
-    }
     checkFormat(reader, type);
+    if (type != kBank)
+        throw PresetError("the record type is '" + host::fourCharText(type) + "', neither 'FxCk' (program) nor 'FxBk' (bank)");
     preset.bank = true;
     preset.uniqueId = static_cast<std::int32_t>(reader.word("the unique ID"));
     preset.pluginVersion = static_cast<std::int32_t>(reader.word("the plug-in version"));
     const std::uint32_t count = reader.word("the program count");
     reader.take(kReservedBankBytes, "the reserved bytes");
     for (std::uint32_t p = 0; p < count; ++p) {
-        const std::int32_t id = preset.uniqueId;
         preset.programs.push_back(readProgram(reader, preset, false));
-        preset.uniqueId = id;
         if (preset.programs.back().values.size() != preset.programs.front().values.size()) {
             throw PresetError("program " + std::to_string(p) + " holds " +
                               std::to_string(preset.programs.back().values.size()) + " values, program 0 " +

@@ -32,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kThen = "--then";
 
 constexpr const char* kRenderFooter =
     "The plug-in gets the file's sample rate and the block size, then the program\n"
@@ -345,9 +344,9 @@ int runRender(const RenderOptions& options) {
 
 }  // namespace
 
-RenderChain takeRenderChain(std::vector<char*>& args) {
+RenderChain takeChain(std::vector<char*>& args, const char* command) {
     RenderChain chain;
-    if (args.size() < 2 || std::strcmp(args[1], "render") != 0) return chain;
+    if (args.size() < 2 || std::strcmp(args[1], command) != 0) return chain;
     const auto first =
         std::find_if(args.begin(), args.end(), [](const char* word) { return std::strcmp(word, kThen) == 0; });
     for (auto word = first; word != args.end(); ++word) {
@@ -367,7 +366,7 @@ void addRenderCommand(CLI::App& app, CommandRun& selected, const RenderChain& ch
     command->add_option("OUT", options->output, "Output audio file, - for standard output (none with --null)");
     command->add_flag("--null,-n", options->null, "Process and report, writing no output");
     addStageOptions(*command, options->first);
-    // Taken off the command line before it is parsed (takeRenderChain); listed
+    // Taken off the command line before it is parsed (takeChain); listed
     // here for the help, the manual page and the completion.
     command
         ->add_option_function<std::string>(

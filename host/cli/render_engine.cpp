@@ -146,9 +146,13 @@ private:
         StageState& s = *states[k];
         s.stage.channels.feed(input, sidechainBlock(s, count), count, s.inputs);
         float** in = s.inputs.pointers();
+        // The report gives the levels of the chain's input and output: the first stage's
+        // input and the last stage's output are measured, the stages between are not.
+        const bool first = k == 0;
+        const bool last = k + 1 == states.size();
         if (isInput) {
             s.inputFrames += count;
-            ChannelStats::addEach(s.inputStats, in, count);
+            if (first) ChannelStats::addEach(s.inputStats, in, count);
         }
         s.outputs.fill(0.0f);
         float** out = s.outputs.pointers();
@@ -168,9 +172,11 @@ private:
         const std::int32_t kept = count - dropped;
         const std::int32_t channels = s.outputs.channels();
         float* const* made = s.outputs.pointers(dropped);  // afresh: the plug-in may have changed the table
-        ChannelStats::addEach(s.outputStats, made, kept);
-        s.blockPeak = 0.0f;
-        for (const ChannelStats& channel : s.outputStats) s.blockPeak = std::max(s.blockPeak, channel.blockPeak());
+        if (last) {
+            ChannelStats::addEach(s.outputStats, made, kept);
+            s.blockPeak = 0.0f;
+            for (const ChannelStats& channel : s.outputStats) s.blockPeak = std::max(s.blockPeak, channel.blockPeak());
+        }
         if (kept == 0) return;
         interleave(made, channels, kept, s.interleaved.data());
         if (k + 1 < states.size()) collect(k + 1, s.interleaved.data(), kept);
@@ -263,12 +269,6 @@ RenderReport renderChain(const std::vector<RenderStage>& stages, AudioSource& so
     ChainRunner runner(stages, source, sink, settings, progress);
     runner.run();
     return runner.report();
-}
-
-RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSource& source, AudioSink& sink,
-                           const RenderSettings& settings, RenderProgress* progress) {
-    return renderChain({{instances, settings.call, settings.tail, settings.channels}}, source, sink,
-                       {settings.blockFrames, settings.compensateLatency, settings.flushDenormals}, progress);
 }
 
 }  // namespace opfx

@@ -41,16 +41,6 @@ struct ChainSettings {
     bool flushDenormals = true;
 };
 
-// A render through a single plug-in.
-struct RenderSettings {
-    std::int32_t blockFrames;
-    host::ProcessCall call;
-    TailRule tail;
-    ChannelMap channels;
-    bool compensateLatency = true;
-    bool flushDenormals = true;
-};
-
 struct RenderReport {
     int sampleRate = 0;
     std::int64_t inputFrames = 0;
@@ -64,8 +54,5 @@ struct RenderReport {
 
 RenderReport renderChain(const std::vector<RenderStage>& stages, AudioSource& source, AudioSink& sink,
                          const ChainSettings& settings, RenderProgress* progress);
-
-RenderReport renderThrough(const std::vector<host::Plugin*>& instances, AudioSource& source, AudioSink& sink,
-                           const RenderSettings& settings, RenderProgress* progress);
 
 }  // namespace opfx

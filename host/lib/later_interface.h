@@ -9,6 +9,7 @@ namespace host {
 
 // Dispatcher queries, host to plug-in.
 enum : std::int32_t {
+    effCanBeAutomated = 26,    // the index; answers 1 for a parameter a host may automate
     effGetEffectName = 45,     // text, up to 32 bytes
     effGetVendorString = 47,   // text, up to 64 bytes
     effGetProductString = 48,  // text, up to 64 bytes

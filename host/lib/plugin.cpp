@@ -1,5 +1,7 @@
 #include "host/lib/plugin.h"
 
+#include "host/lib/plugin_text_encoding.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -110,15 +112,7 @@ std::intptr_t Plugin::hostCallback(AEffect* effect, std::int32_t opcode, std::in
     }
 }
 
-std::string Plugin::uniqueIdText() const {
-    const auto id = static_cast<std::uint32_t>(effect->uniqueID);
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((id >> shift) & 0xFF);
-        text += (c >= 32 && c < 127) ? c : '?';
-    }
-    return text;
-}
+std::string Plugin::uniqueIdText() const { return fourCharText(static_cast<std::uint32_t>(effect->uniqueID)); }
 
 std::intptr_t Plugin::dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt) {
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);

@@ -70,4 +70,13 @@ std::string shownText(std::string_view text) {
     return isUtf8(shown) ? std::string(shown) : utf8FromWindows1252(shown);
 }
 
+std::string fourCharText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((code >> shift) & 0xFF);
+        text += (c >= 32 && c < 127) ? c : '?';
+    }
+    return text;
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 // in a table, a message and a plot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ std::string_view trimmed(std::string_view text);
 // A plug-in text as a host shows it: trimmed, and in UTF-8: a text that is UTF-8
 // already stays as it is, any other is read as Windows-1252.
 std::string shownText(std::string_view text);
+
+// A four-character code (a unique ID, a file's magic), its bytes from the highest; a byte
+// that is not printable ASCII shows as '?'.
+std::string fourCharText(std::uint32_t code);
 
 }  // namespace host

@@ -5,10 +5,10 @@
 
 #include "framework/effect_base.h"
 #include "framework/output_mode.h"
+#include "host/lib/later_interface.h"
 
 namespace {
 
-constexpr std::int32_t kGetTailSize = 52;
 constexpr double kEchoSeconds = 2.5;
 constexpr double kTailSeconds = 3.0;
 
@@ -24,7 +24,7 @@ public:
 
     std::intptr_t dispatcher(std::int32_t opCode, std::int32_t index, std::intptr_t value, void* ptr,
                              float opt) override {
-        if (opCode == kGetTailSize) return static_cast<std::intptr_t>(kTailSeconds * getSampleRate());
+        if (opCode == host::effGetTailSize) return static_cast<std::intptr_t>(kTailSeconds * getSampleRate());
         return EffectBase::dispatcher(opCode, index, value, ptr, opt);
     }
     void sampleRateChanged() override {

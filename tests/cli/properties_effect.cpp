@@ -8,15 +8,16 @@
 #include <cstring>
 
 #include "framework/effect_base.h"
+#include "framework/output_mode.h"
 #include "host/lib/later_interface.h"
 
 namespace {
 
 constexpr std::array<const char*, 3> kModes{"Soft", "Hard", "Bi-Phase"};
 
-class PropertiesEffect : public EffectBase {
+class PropertiesEffect : public OneLoopEffect<PropertiesEffect, EffectBase> {
 public:
-    explicit PropertiesEffect(audioMasterCallback host) : EffectBase(host, 1, 3) {
+    explicit PropertiesEffect(audioMasterCallback host) : OneLoopEffect(host, 1, 3) {
         setNumInputs(2);
         setNumOutputs(2);
         setCanReplacing(true);
@@ -46,16 +47,15 @@ public:
         else if (index == 2) std::strcpy(text, values[2] < 0.5f ? "Off" : "On");
         else text[0] = 0;
     }
-    void process(float** inputs, float** outputs, std::int32_t frames) override {
-        for (int c = 0; c < 2; ++c)
-            for (std::int32_t i = 0; i < frames; ++i) outputs[c][i] += inputs[c][i];
-    }
-    void processReplacing(float** inputs, float** outputs, std::int32_t frames) override {
-        for (int c = 0; c < 2; ++c)
-            for (std::int32_t i = 0; i < frames; ++i) outputs[c][i] = inputs[c][i];
-    }
 
 private:
+    friend OneLoopEffect;
+    template <typename Mode>
+    void run(float** inputs, float** outputs, std::int32_t frames) {
+        for (int c = 0; c < 2; ++c)
+            for (std::int32_t i = 0; i < frames; ++i) Mode::store(outputs[c][i], inputs[c][i]);
+    }
+
     int mode() const { return values[1] < 1.0f / 3.0f ? 0 : values[1] < 2.0f / 3.0f ? 1 : 2; }
 
     std::intptr_t describe(std::int32_t index, host::ParameterProperties* p) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "host/lib/later_interface.h"
 #include "host/lib/plugin.h"
 #include "tests/support/plugin_fixture.h"
 
@@ -19,8 +20,8 @@ namespace {
 using testing_support::pluginPath;
 using testing_support::testPluginPath;
 
-constexpr std::int32_t effCanBeAutomated = 26;
-constexpr std::int32_t effGetTailSize = 52;
+using host::effCanBeAutomated;
+using host::effGetTailSize;
 
 struct Case {
     const char* deliverable;
